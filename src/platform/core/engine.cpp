@@ -1,0 +1,745 @@
+#include "core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr double kTimeTolerance = 1e-6;  // game time summed from frame deltas drifts by far less
+}
+
+struct Engine::RoutineRecord {
+    Routine::Handle handle;
+    Component* owner = nullptr;
+    uint32_t owner_index = 0, owner_generation = 0, owner_epoch = 0;
+    uint32_t generation = 1;
+    bool in_use = false;
+    WaitRequest wait;
+    double due = 0;
+    int64_t filed_frame = 0;
+};
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), app_(log_) {
+    time_.fixed_step_ = config_.fixed_step;
+    app_.set_screen_size(config_.screen_width, config_.screen_height);
+    log_.set_frame_source([this] { return time_.frame_; });
+}
+
+Engine::~Engine() {
+    for (auto& r : routines_)
+        if (r.in_use && r.handle) r.handle.destroy();
+    routines_.clear();
+    // Components may reach services while they go, so objects leave before services.
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) c->destroyed_ = true;
+    }
+    objects_.clear();
+    services_.clear();
+}
+
+// --- Objects ------------------------------------------------------------------------------------
+
+GameObject& Engine::new_object(std::string name, GameObject* parent, bool is_template) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& o = *owned;
+    o.serial_ = next_serial_++;
+    o.template_ = is_template || (parent && parent->template_);
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    }
+    if (batch_depth_ > 0) batch_objects_.push_back(&o);
+    else refresh_activity(o);
+    return o;
+}
+
+GameObject& Engine::create_object(std::string name, GameObject* parent) {
+    return new_object(std::move(name), parent, false);
+}
+
+GameObject& Engine::create_template(std::string name, GameObject* parent) {
+    return new_object(std::move(name), parent, true);
+}
+
+Component& Engine::attach(GameObject& object, std::unique_ptr<Component> component, const TypeDesc* type) {
+    Component& c = *component;
+    c.object_ = &object;
+    c.type_ = type;
+    object.components_.push_back(std::move(component));
+    components_.push_back(&c);
+    if (batch_depth_ == 0 && object.active_in_hierarchy_) update_component_state(c);
+    return c;
+}
+
+Component& GameObject::add_component(const TypeDesc& type) {
+    if (!type.create) throw std::logic_error("component type " + type.name + " cannot be created");
+    return engine_->attach(*this, type.create(), &type);
+}
+
+void Engine::end_batch() {
+    if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+    std::vector<GameObject*> built;
+    built.swap(batch_objects_);
+    for (GameObject* o : built)
+        if (!o->parent_ || std::find(built.begin(), built.end(), o->parent_) == built.end()) refresh_activity(*o);
+}
+
+void Engine::refresh_activity(GameObject& o) {
+    if (batch_depth_ > 0) {
+        batch_objects_.push_back(&o);
+        return;
+    }
+    bool active = o.active_self_ && !o.template_ && !o.destroyed_ && (!o.parent_ || o.parent_->active_in_hierarchy_);
+    apply_activity(o, active);
+}
+
+void Engine::apply_activity(GameObject& o, bool active) {
+    bool changed = o.active_in_hierarchy_ != active;
+    o.active_in_hierarchy_ = active;
+    // Careful: hooks may add components or children while we walk, so walk by index.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (!active && changed) ++c.epoch_;
+        update_component_state(c);
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) {
+        GameObject& child = *o.children_[i];
+        bool child_active = active && child.active_self_ && !child.destroyed_;
+        if (child.active_in_hierarchy_ != child_active || changed) apply_activity(child, child_active);
+    }
+}
+
+void Engine::update_component_state(Component& c) {
+    GameObject& o = *c.object_;
+    bool object_active = o.active_in_hierarchy_ && !c.destroyed_;
+    if (object_active && !c.created_) {
+        c.created_ = true;
+        guard(&c, "on_created", [&] { c.on_created(); });
+    }
+    bool live = object_active && c.enabled_ && o.active_in_hierarchy_ && !c.destroyed_;
+    bool was_live = (c.state_ & kLive) != 0;
+    if (live && !was_live) {
+        c.state_ |= kLive;
+        if (!c.started_ && !c.start_queued_) {
+            c.start_queued_ = true;
+            start_queue_.push_back(&c);
+        }
+        guard(&c, "on_enabled", [&] { c.on_enabled(); });
+    } else if (!live && was_live) {
+        c.state_ &= ~kLive;
+        guard(&c, "on_disabled", [&] { c.on_disabled(); });
+    }
+}
+
+void Component::set_enabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_ && !object_->template_) object_->engine_->update_component_state(*this);
+}
+
+void GameObject::set_active(bool active) {
+    if (active_self_ == active) return;
+    active_self_ = active;
+    engine_->refresh_activity(*this);
+}
+
+void Engine::destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    mark_destroyed(object);
+    destroyed_.push_back(&object);
+}
+
+void Engine::mark_destroyed(GameObject& o) {
+    o.destroyed_ = true;
+    o.invalidate_handle();
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.destroyed_) continue;
+        c.destroyed_ = true;
+        ++c.epoch_;
+        c.invalidate_handle();
+        if (c.state_ & kLive) {
+            c.state_ &= ~kLive;
+            guard(&c, "on_disabled", [&] { c.on_disabled(); });
+        }
+    }
+    o.active_in_hierarchy_ = false;
+    for (size_t i = 0; i < o.children_.size(); ++i)
+        if (!o.children_[i]->destroyed_) mark_destroyed(*o.children_[i]);
+    has_destroyed_components_ = true;
+}
+
+void Engine::destroy(GameObject& object, float delay) {
+    if (delay <= 0) return destroy(object);
+    delayed_destroys_.push_back({&object, object.handle_index(), object.handle_generation(), time_.time_ + delay});
+}
+
+void Engine::destroy(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    ++c.epoch_;
+    c.invalidate_handle();
+    if (c.state_ & kLive) {
+        c.state_ &= ~kLive;
+        guard(&c, "on_disabled", [&] { c.on_disabled(); });
+    }
+    has_destroyed_components_ = true;
+    // A lone component leaves with the next sweep; mark its object so the sweep finds it.
+    if (std::find(destroyed_.begin(), destroyed_.end(), c.object_) == destroyed_.end()) destroyed_.push_back(c.object_);
+}
+
+void Engine::remove_destroyed() {
+    if (!has_destroyed_components_) return;
+    // on_destroyed may destroy more; keep sweeping until the scene is settled.
+    while (!destroyed_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(destroyed_);
+        for (GameObject* root : batch) {
+            std::vector<GameObject*> stack{root};
+            while (!stack.empty()) {
+                GameObject* o = stack.back();
+                stack.pop_back();
+                for (auto& c : o->components_)
+                    if (c->destroyed_ && c->created_) {
+                        c->created_ = false;  // on_destroyed runs once
+                        Component* cp = c.get();
+                        guard(cp, "on_destroyed", [&] { cp->on_destroyed(); });
+                    }
+                for (GameObject* child : o->children_) stack.push_back(child);
+            }
+        }
+    }
+    has_destroyed_components_ = false;
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
+    for (auto& o : objects_) {
+        if (o->destroyed_) continue;
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        std::erase_if(o->children_, [](GameObject* c) { return c->destroyed_; });
+    }
+    // Destroyed objects leave together with their subtrees; the whole subtree is destroyed too.
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    auto slash = name.find('/');
+    std::string_view first = name.substr(0, slash);
+    for (auto& o : objects_) {
+        if (o->template_ || o->destroyed_ || !o->active_in_hierarchy_ || o->name_ != first) continue;
+        if (slash == std::string_view::npos) return o.get();
+        GameObject* found = o->find_child(name.substr(slash + 1));
+        if (found && found->active_in_hierarchy_) return found;
+    }
+    return nullptr;
+}
+
+GameObject& Engine::find_required(std::string_view name) const {
+    if (GameObject* o = find(name)) return *o;
+    throw MissingReference(nullptr, "object \"" + std::string(name) + "\"");
+}
+
+GameObject* Engine::find_with_tag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (!o->template_ && !o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->template_ && !o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->template_ && !o->destroyed_ && !o->parent_) out.push_back(o.get());
+    return out;
+}
+
+// --- Instantiate ---------------------------------------------------------------------------------
+
+namespace {
+void remap(Value& v, const std::unordered_map<const Object*, Object*>& map) {
+    if (v.kind == Value::Kind::Ref && v.ref) {
+        auto it = map.find(v.ref);
+        if (it != map.end()) v.ref = it->second;
+    } else if (v.kind == Value::Kind::List) {
+        for (auto& item : v.list) remap(item, map);
+    }
+}
+}  // namespace
+
+GameObject& Engine::clone_tree(const GameObject& src, GameObject* parent,
+                               std::unordered_map<const Object*, Object*>& map,
+                               std::vector<std::pair<const Component*, Component*>>& pairs) {
+    GameObject& copy = new_object(src.name_, parent, false);
+    copy.tag_ = src.tag_;
+    copy.layer_ = src.layer_;
+    copy.active_self_ = src.active_self_;
+    copy.local_position_ = src.local_position_;
+    copy.local_rotation_ = src.local_rotation_;
+    copy.local_scale_ = src.local_scale_;
+    map[&src] = &copy;
+    for (auto& c : src.components_) {
+        if (c->destroyed_) continue;
+        if (!c->type_ || !c->type_->create) {
+            log_.warning("instantiate \"" + src.name_ + "\": component " + c->type_name() +
+                         " is not registered and is not copied");
+            continue;
+        }
+        Component& cc = attach(copy, c->type_->create(), c->type_);
+        cc.enabled_ = c->enabled_;
+        map[c.get()] = &cc;
+        pairs.emplace_back(c.get(), &cc);
+    }
+    for (GameObject* child : src.children_)
+        if (!child->destroyed_) clone_tree(*child, &copy, map, pairs);
+    return copy;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
+    begin_batch();
+    std::unordered_map<const Object*, Object*> map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject& copy = clone_tree(original, parent, map, pairs);
+    for (auto& [from, to] : pairs) {
+        for (const FieldDesc& f : from->type_->fields) {
+            Value v = f.get(*from);
+            remap(v, map);
+            f.set(*to, v);
+        }
+    }
+    end_batch();
+    return copy;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    begin_batch();
+    GameObject& copy = instantiate(original, parent);
+    copy.set_position(position);
+    copy.set_rotation(rotation);
+    end_batch();
+    return copy;
+}
+
+// --- Scenes ----------------------------------------------------------------------------------------
+
+void Engine::request_scene(std::string name, std::function<void(Engine&)> build) {
+    pending_scene_.emplace(std::move(name), std::move(build));
+}
+
+void Engine::unload_scene() {
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->template_ && !o->persistent_ && !o->destroyed_) destroy(*o);
+    remove_destroyed();
+    for (auto& s : services_) s->on_scene_unloaded();
+}
+
+void Engine::apply_pending_scene() {
+    if (!pending_scene_) return;
+    auto [name, build] = std::move(*pending_scene_);
+    pending_scene_.reset();
+    unload_scene();
+    scene_name_ = name;
+    if (build) build(*this);
+}
+
+// --- The frame -------------------------------------------------------------------------------------
+
+void Engine::run_hook(Hook hook, const char* where, void (Component::*fn)()) {
+    // Components added during the step wait for the next one; the list may grow while we walk it.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->wants(hook) && c->started_) {
+            try {
+                (c->*fn)();
+            } catch (...) {
+                report(c, where, std::current_exception());
+            }
+        }
+    }
+}
+
+void Engine::run_start_hooks() {
+    // A component created by another's start hook starts in the same pass.
+    for (size_t i = 0; i < start_queue_.size(); ++i) {
+        Component* c = start_queue_[i];
+        if (c->destroyed_ || c->started_) continue;
+        if (!(c->state_ & kLive)) {
+            c->start_queued_ = false;  // re-queued when it becomes live again
+            continue;
+        }
+        c->started_ = true;
+        guard(c, "on_start", [&] { c->on_start(); });
+    }
+    start_queue_.clear();
+}
+
+void Engine::run_physics() {
+    time_.physics_accumulator_ += time_.delta_;
+    const double step = time_.fixed_step_;
+    int steps = 0;
+    while (time_.physics_accumulator_ + kTimeTolerance >= step && step > 0) {
+        if (steps == config_.max_steps_per_frame) {
+            time_.physics_accumulator_ = 0;
+            break;
+        }
+        time_.physics_accumulator_ -= step;
+        ++steps;
+        time_.in_physics_ = true;
+        run_hook(kHookPhysicsStep, "on_physics_step", &Component::on_physics_step);
+        for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_physics_step(static_cast<float>(step));
+        resume_queue(physics_waits_, &Engine::ready_always);
+        time_.in_physics_ = false;
+    }
+    if (time_.physics_accumulator_ < 0) time_.physics_accumulator_ = 0;
+}
+
+void Engine::step_frame() {
+    // 1. the clock, then a pending scene load
+    time_.unscaled_delta_ = config_.frame_delta;
+    time_.delta_ = config_.frame_delta * time_.time_scale_;
+    if (time_.frame_ > 0) {
+        time_.unscaled_time_ += time_.unscaled_delta_;
+        time_.time_ += time_.delta_;
+    }
+    apply_pending_scene();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_frame_begin();
+    // 2. input
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_sample_input();
+    // 3. start hooks, pointer and UI events
+    run_start_hooks();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_pointer_events();
+    // 4. physics
+    run_physics();
+    // 5. frame hooks
+    run_hook(kHookFrame, "on_frame", &Component::on_frame);
+    // 6. timed calls, delayed destroys, routines
+    run_timed_calls();
+    run_delayed_destroys();
+    resume_queue(frame_waits_, &Engine::ready_in_frame);
+    // 7, 8. animation and tweens run on scaled time
+    const float dt = static_cast<float>(time_.delta_);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_animate(dt);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_tween(dt);
+    // 9. late-frame hooks, rendering
+    run_hook(kHookLateFrame, "on_late_frame", &Component::on_late_frame);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_render();
+    // 10. end of frame
+    resume_queue(end_of_frame_waits_, &Engine::ready_always);
+    // 11. destroyed objects leave
+    remove_destroyed();
+    ++time_.frame_;
+}
+
+void Engine::run_seconds(double seconds) {
+    const int64_t frames = static_cast<int64_t>(std::llround(seconds / config_.frame_delta));
+    for (int64_t i = 0; i < frames && !app_.quit_requested(); ++i) step_frame();
+}
+
+// --- Timed calls and delayed destroys ----------------------------------------------------------
+
+void Engine::invoke(Component& c, std::string_view operation, float delay, float repeat) {
+    if (!c.type_ || !c.type_->op(operation)) {
+        log_.warning("\"" + c.object_->name_ + "\": " + c.type_name() + " has no operation \"" +
+                     std::string(operation) + "\" to call later");
+        return;
+    }
+    timed_calls_.push_back({&c, c.handle_index(), c.handle_generation(), std::string(operation),
+                            time_.time_ + std::max(0.0f, delay), repeat, time_.frame_});
+}
+
+void Engine::cancel_invoke(Component& c, std::string_view operation) {
+    for (auto& t : timed_calls_)
+        if (t.target == &c && (operation.empty() || t.operation == operation)) t.cancelled = true;
+}
+
+bool Engine::is_invoking(const Component& c, std::string_view operation) const {
+    for (auto& t : timed_calls_)
+        if (t.target == &c && !t.cancelled && Handles::alive(t.index, t.generation) &&
+            (operation.empty() || t.operation == operation))
+            return true;
+    return false;
+}
+
+void Engine::run_timed_calls() {
+    if (timed_calls_.empty()) return;
+    // Calls filed while these run wait for a later frame.
+    const size_t count = timed_calls_.size();
+    for (size_t i = 0; i < count; ++i) {
+        TimedCall& t = timed_calls_[i];
+        if (t.cancelled || !Handles::alive(t.index, t.generation)) {
+            t.cancelled = true;
+            continue;
+        }
+        if (t.filed_frame >= time_.frame_ || time_.time_ + kTimeTolerance < t.due) continue;
+        Component* target = t.target;
+        std::string op = t.operation;
+        if (t.repeat > 0) {
+            t.due += t.repeat;
+        } else {
+            t.cancelled = true;
+        }
+        call(*target, op);
+    }
+    std::erase_if(timed_calls_, [](const TimedCall& t) { return t.cancelled; });
+}
+
+void Engine::run_delayed_destroys() {
+    if (delayed_destroys_.empty()) return;
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) {
+        if (!Handles::alive(d.index, d.generation)) return true;
+        if (time_.time_ + kTimeTolerance < d.due) return false;
+        due.push_back(d);
+        return true;
+    });
+    for (auto& d : due)
+        if (Handles::alive(d.index, d.generation)) destroy(*d.target);
+}
+
+// --- Calls by name ---------------------------------------------------------------------------------
+
+bool Engine::call(Component& c, std::string_view operation, const Value& arg) {
+    const OpDesc* op = c.type_ ? c.type_->op(operation) : nullptr;
+    if (!op) {
+        log_.warning("\"" + c.object_->name_ + "\": " + c.type_name() + " has no operation \"" +
+                     std::string(operation) + "\"");
+        return false;
+    }
+    if (op->arity == 1 && !arg.is_none()) {
+        // Check the conversion first, so a bad argument is a warning and not a silent default.
+        const FieldType& t = *op->arg;
+        bool ok = true;
+        switch (t.kind) {
+            case FieldKind::Bool: ok = arg.kind == Value::Kind::Bool || (arg.kind == Value::Kind::Int && (arg.i == 0 || arg.i == 1)); break;
+            case FieldKind::Int: ok = arg.is_number() && arg.number() == std::floor(arg.number()); break;
+            case FieldKind::Float: ok = arg.is_number(); break;
+            case FieldKind::String: ok = arg.kind == Value::Kind::String; break;
+            case FieldKind::Enum: ok = (arg.kind == Value::Kind::String && t.enum_value(arg.s)) || (arg.kind == Value::Kind::Int && t.enum_name(static_cast<int>(arg.i))); break;
+            case FieldKind::ObjectRef: case FieldKind::ComponentRef: ok = arg.kind == Value::Kind::Ref; break;
+            default: break;
+        }
+        if (!ok) {
+            log_.warning("\"" + c.object_->name_ + "\": " + c.type_name() + "." + op->name + " takes a " + t.name +
+                         ", not " + arg.describe());
+            return false;
+        }
+    }
+    guard(&c, op->name.c_str(), [&] { op->call(c, arg); });
+    return true;
+}
+
+bool Engine::send_message(GameObject& target, std::string_view operation, const Value& arg, bool require_receiver) {
+    bool received = false;
+    if (!target.destroyed_ && target.active_in_hierarchy_) {
+        for (size_t i = 0; i < target.components_.size(); ++i) {
+            Component* c = target.components_[i].get();
+            if (c->destroyed_ || !c->type_ || !c->type_->op(operation)) continue;
+            received = true;
+            call(*c, operation, arg);
+        }
+    }
+    if (!received && require_receiver)
+        log_.error("message \"" + std::string(operation) + "\" to \"" + target.name_ + "\" has no receiver");
+    return received;
+}
+
+bool Engine::broadcast_message(GameObject& target, std::string_view operation, const Value& arg,
+                               bool require_receiver) {
+    bool received = send_message(target, operation, arg, false);
+    for (size_t i = 0; i < target.children_.size(); ++i) {
+        GameObject* child = target.children_[i];
+        if (!child->destroyed_ && child->active_in_hierarchy_)
+            received = broadcast_message(*child, operation, arg, false) || received;
+    }
+    if (!received && require_receiver)
+        log_.error("message \"" + std::string(operation) + "\" to \"" + target.name_ + "\" has no receiver");
+    return received;
+}
+
+// --- Errors from game code ---------------------------------------------------------------------
+
+std::string Engine::describe_missing(const Component* c, const MissingReference& e) const {
+    if (c && c->type_ && e.ref()) {
+        for (const FieldDesc& f : c->type_->fields) {
+            if (!f.address) continue;
+            const void* address = f.address(*c);
+            if (address == e.ref()) return "field \"" + f.name + "\" (" + e.missing() + ")";
+            if (f.type->kind == FieldKind::List && f.locate) {
+                if (auto index = f.locate(*c, e.ref()); index >= 0)
+                    return "field \"" + f.name + "[" + std::to_string(index) + "]\" (" + e.missing() + ")";
+            }
+        }
+    }
+    return e.missing();
+}
+
+void Engine::report(Component* c, const char* where, std::exception_ptr error) {
+    std::string place = c ? "\"" + c->object_->name_ + "\" " + c->type_name() + "." + where : std::string(where);
+    try {
+        std::rethrow_exception(error);
+    } catch (const MissingReference& e) {
+        log_.error(place + ": missing reference " + describe_missing(c, e));
+    } catch (const std::exception& e) {
+        log_.error(place + ": " + e.what());
+    } catch (...) {
+        log_.error(place + ": unknown exception");
+    }
+}
+
+std::string Component::type_name() const {
+    return type_ ? type_->name : readable_type_name(typeid(*this));
+}
+
+// --- Routines ----------------------------------------------------------------------------------------
+
+RoutineHandle Component::start_routine(Routine routine) { return engine().start_routine(*this, std::move(routine)); }
+void Component::invoke(std::string_view op, float delay) { engine().invoke(*this, op, delay); }
+void Component::invoke_repeating(std::string_view op, float delay, float rate) {
+    engine().invoke(*this, op, delay, rate > 0 ? rate : 0.0001f);
+}
+void Component::cancel_invoke(std::string_view op) { engine().cancel_invoke(*this, op); }
+bool Component::is_invoking(std::string_view op) const { return object_->engine().is_invoking(*this, op); }
+
+bool RoutineHandle::running() const { return engine_ && engine_->routine_running(id_); }
+
+bool Engine::routine_owner_ok(const RoutineRecord& r) const {
+    return Handles::alive(r.owner_index, r.owner_generation) && r.owner->epoch_ == r.owner_epoch &&
+           r.owner->object_->active_in_hierarchy_;
+}
+
+bool Engine::routine_running(uint64_t id) const {
+    uint32_t slot = static_cast<uint32_t>(id & 0xFFFFFFFFu);
+    uint32_t generation = static_cast<uint32_t>(id >> 32);
+    if (slot >= routines_.size()) return false;
+    const RoutineRecord& r = routines_[slot];
+    return r.in_use && r.generation == generation && routine_owner_ok(r);
+}
+
+size_t Engine::routine_count() const {
+    size_t n = 0;
+    for (auto& r : routines_) n += r.in_use && routine_owner_ok(r);
+    return n;
+}
+
+RoutineHandle Engine::start_routine(Component& owner, Routine routine) {
+    if (!routine) return {};
+    if (owner.destroyed_ || !owner.object_->active_in_hierarchy_) {
+        log_.warning("\"" + owner.object_->name_ + "\" " + owner.type_name() +
+                     ": a routine cannot start on an inactive or destroyed object");
+        return {};
+    }
+    uint32_t slot;
+    if (!free_routines_.empty()) {
+        slot = free_routines_.back();
+        free_routines_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(routines_.size());
+        routines_.emplace_back();
+    }
+    RoutineRecord& r = routines_[slot];
+    r.handle = routine.release();
+    r.owner = &owner;
+    r.owner_index = owner.handle_index();
+    r.owner_generation = owner.handle_generation();
+    r.owner_epoch = owner.epoch_;
+    r.in_use = true;
+    uint64_t id = (static_cast<uint64_t>(r.generation) << 32) | slot;
+    resume_routine(slot);  // a routine runs at once up to its first wait
+    return RoutineHandle(this, id);
+}
+
+void Engine::finish_routine(uint32_t slot) {
+    RoutineRecord& r = routines_[slot];
+    if (r.handle) r.handle.destroy();
+    r.handle = {};
+    r.in_use = false;
+    r.wait = {};
+    ++r.generation;
+    free_routines_.push_back(slot);
+}
+
+void Engine::resume_routine(uint32_t slot) {
+    if (!routine_owner_ok(routines_[slot])) return finish_routine(slot);
+    Routine::Handle h = routines_[slot].handle;
+    Component* owner = routines_[slot].owner;
+    h.promise().request = {};
+    h.resume();  // may start routines and so grow routines_: re-read by slot afterwards
+    if (h.promise().error) {
+        report(owner, "routine", h.promise().error);
+        return finish_routine(slot);
+    }
+    if (h.done()) return finish_routine(slot);
+    file_routine(slot);
+}
+
+void Engine::file_routine(uint32_t slot) {
+    RoutineRecord& r = routines_[slot];
+    r.wait = std::move(r.handle.promise().request);
+    r.filed_frame = time_.frame_;
+    switch (r.wait.kind) {
+        case WaitRequest::Kind::Seconds: r.due = time_.time_ + r.wait.seconds; break;
+        case WaitRequest::Kind::RealSeconds: r.due = time_.unscaled_time_ + r.wait.seconds; break;
+        case WaitRequest::Kind::EndOfFrame: end_of_frame_waits_.push_back(slot); return;
+        case WaitRequest::Kind::PhysicsStep: physics_waits_.push_back(slot); return;
+        case WaitRequest::Kind::Child: {
+            Routine child(Routine::Handle::from_address(r.wait.child));
+            Component* owner = r.owner;
+            RoutineHandle h = start_routine(*owner, std::move(child));
+            RoutineRecord& again = routines_[slot];
+            again.wait = WaitRequest{WaitRequest::Kind::Routine, 0, h.id(), {}, nullptr};
+            if (!routine_running(h.id())) {
+                // The child finished at once: the parent goes on right away.
+                return resume_routine(slot);
+            }
+            break;
+        }
+        default: break;
+    }
+    frame_waits_.push_back(slot);
+}
+
+bool Engine::ready_in_frame(const RoutineRecord& r) const {
+    if (r.filed_frame >= time_.frame_) return false;
+    switch (r.wait.kind) {
+        case WaitRequest::Kind::Seconds: return time_.time_ + kTimeTolerance >= r.due;
+        case WaitRequest::Kind::RealSeconds: return time_.unscaled_time_ + kTimeTolerance >= r.due;
+        case WaitRequest::Kind::Routine: return !routine_running(r.wait.routine);
+        case WaitRequest::Kind::Until: return !r.wait.until || r.wait.until();
+        default: return true;
+    }
+}
+
+void Engine::resume_queue(std::vector<uint32_t>& queue, bool (Engine::*ready)(const RoutineRecord&) const) {
+    if (queue.empty()) return;
+    std::vector<uint32_t> current;
+    current.swap(queue);  // routines filed while these resume wait for a later pass
+    for (size_t i = 0; i < current.size(); ++i) {
+        uint32_t slot = current[i];
+        RoutineRecord& r = routines_[slot];
+        if (!r.in_use) continue;
+        if (!routine_owner_ok(r)) {
+            finish_routine(slot);
+            continue;
+        }
+        bool go = false;
+        try {
+            go = (this->*ready)(r);
+        } catch (...) {
+            report(r.owner, "routine condition", std::current_exception());
+            finish_routine(slot);
+            continue;
+        }
+        if (go) resume_routine(slot);
+        else queue.push_back(slot);
+    }
+}
+
+}  // namespace engine
