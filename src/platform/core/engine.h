@@ -42,6 +42,7 @@ struct EngineConfig {
     int max_steps_per_frame = 8;      // beyond this a slow frame drops physics time instead of spiralling
     uint64_t seed = 0;
     std::filesystem::path data_root = IW_SOURCE_DATA_DIR;
+    std::filesystem::path settings_path;  // the stored-settings file; empty: the user's data folder
     int screen_width = 1920, screen_height = 1080;
 };
 
