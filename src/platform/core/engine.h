@@ -44,6 +44,7 @@ struct EngineConfig {
     std::filesystem::path data_root = IW_SOURCE_DATA_DIR;
     std::filesystem::path settings_path;  // the stored-settings file; empty: the user's data folder
     int screen_width = 1920, screen_height = 1080;
+    std::string ads_mode = "fill";
 };
 
 class Engine {

@@ -20,7 +20,19 @@ namespace engine {
 class GameObject;
 class Component;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Enum, LayerMask, ObjectRef, ComponentRef, Asset, List };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Enum, LayerMask, ObjectRef, ComponentRef, Asset, List,
+                       // Struct: named members (scene data: an object); its Value is a List of the members'
+                       // values in member order, None for an optional member the data leaves out.
+                       Struct,
+                       // Any: one loosely typed scalar (scene data: null, true/false, a number or a string).
+                       Any };
+
+struct FieldType;
+struct FieldMember {
+    std::string name;
+    const FieldType* type = nullptr;
+    bool required = true;
+};
 
 struct FieldType {
     FieldKind kind = FieldKind::Int;
@@ -29,7 +41,11 @@ struct FieldType {
     const FieldType* element = nullptr;                    // List: the element type
     // ComponentRef: finds the referenced component type on an object (null when absent).
     std::function<Component*(GameObject&)> find_component;
+    // ComponentRef: whether a component is of the referenced type (lets a loader check a reference
+    // before any object exists).
+    std::function<bool(const Object&)> accepts;
     std::string asset_folder;  // Asset: the folder under assets/ it lives in, "" for anywhere
+    std::vector<FieldMember> members;  // Struct: the members in order
 
     const std::string* enum_name(int value) const;
     const int* enum_value(std::string_view name) const;
@@ -116,6 +132,20 @@ struct FieldTraits<std::string> {
         if (v.kind == Value::Kind::String) return out = v.s, true;
         if (v.kind == Value::Kind::None) return out.clear(), true;
         return false;
+    }
+};
+
+// A loosely typed scalar: whatever scene data wrote (none, a bool, a number or a string).
+template <>
+struct FieldTraits<Value> {
+    static const FieldType& type() { return detail::simple_type(FieldKind::Any, "value"); }
+    static Value get(const Value& v) { return v; }
+    static bool set(Value& out, const Value& v) {
+        switch (v.kind) {
+            case Value::Kind::None: case Value::Kind::Bool: case Value::Kind::Int: case Value::Kind::Float:
+            case Value::Kind::String: out = v; return true;
+            default: return false;
+        }
     }
 };
 
@@ -216,29 +246,20 @@ GameObject* object_of(Object* o);  // the object itself, or a component's object
 Object* as_object(GameObject* o);
 }  // namespace detail
 
+// Object references are complete only where GameObject is: their conversions live in registry.cpp.
 template <>
 struct FieldTraits<Ref<GameObject>> {
     static const FieldType& type() { return detail::simple_type(FieldKind::ObjectRef, "object"); }
-    static Value get(const Ref<GameObject>& r) { return Value::reference(detail::as_object(r.get())); }
-    static bool set(Ref<GameObject>& out, const Value& v) {
-        if (v.kind == Value::Kind::None) return out = nullptr, true;
-        if (v.kind != Value::Kind::Ref) return false;
-        out = v.ref ? detail::object_of(v.ref) : nullptr;
-        return true;
-    }
+    static Value get(const Ref<GameObject>& r);
+    static bool set(Ref<GameObject>& out, const Value& v);
 };
 
 // A raw object pointer is accepted as an operation argument (a message naming an object).
 template <>
 struct FieldTraits<GameObject*> {
     static const FieldType& type() { return FieldTraits<Ref<GameObject>>::type(); }
-    static Value get(GameObject* o) { return Value::reference(detail::as_object(o)); }
-    static bool set(GameObject*& out, const Value& v) {
-        Ref<GameObject> r;
-        if (!FieldTraits<Ref<GameObject>>::set(r, v)) return false;
-        out = r.get();
-        return true;
-    }
+    static Value get(GameObject* o);
+    static bool set(GameObject*& out, const Value& v);
 };
 
 template <class C>
@@ -250,6 +271,7 @@ struct FieldTraits<Ref<C>> {
             f.kind = FieldKind::ComponentRef;
             f.name = readable_type_name(typeid(C));
             f.find_component = [](GameObject& o) -> Component* { return find_on(o); };
+            f.accepts = [](const Object& o) { return dynamic_cast<const C*>(&o) != nullptr; };
             return f;
         }();
         return t;

@@ -111,6 +111,24 @@ Object* as_object(GameObject* o) { return o; }
 
 }  // namespace detail
 
+Value FieldTraits<Ref<GameObject>>::get(const Ref<GameObject>& r) { return Value::reference(r.get()); }
+
+bool FieldTraits<Ref<GameObject>>::set(Ref<GameObject>& out, const Value& v) {
+    if (v.kind == Value::Kind::None) return out = nullptr, true;
+    if (v.kind != Value::Kind::Ref) return false;
+    out = v.ref ? detail::object_of(v.ref) : nullptr;
+    return true;
+}
+
+Value FieldTraits<GameObject*>::get(GameObject* o) { return Value::reference(o); }
+
+bool FieldTraits<GameObject*>::set(GameObject*& out, const Value& v) {
+    Ref<GameObject> r;
+    if (!FieldTraits<Ref<GameObject>>::set(r, v)) return false;
+    out = r.get();
+    return true;
+}
+
 // --- Values -----------------------------------------------------------------------------------
 
 std::string Value::describe() const {

@@ -1,0 +1,317 @@
+#include "input/input_script.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "input/input_state.h"
+
+namespace engine {
+
+namespace {
+
+// Thrown by the line parser with the message only; the caller adds "FILE:LINE: ".
+struct LineError {
+    std::string message;
+};
+
+std::string in_quotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string join(const std::vector<std::string>& tokens, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) out += (i > from ? " " : "") + tokens[i];
+    return out;
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Splits at white space; "#" outside quotes ends the line; "..." is one token.
+std::vector<std::string> tokenize(std::string_view line) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (is_space(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        std::string token;
+        if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) throw LineError{"a quoted name is not closed"};
+            token = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+            if (i < line.size() && !is_space(line[i]) && line[i] != '#')
+                throw LineError{"a quoted name must be followed by a space"};
+        } else {
+            while (i < line.size() && !is_space(line[i]) && line[i] != '#') token += line[i++];
+        }
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+std::optional<double> to_number(std::string_view s) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+// One line's tokens after the time: tokens[0] is the verb.
+class LineParser {
+public:
+    explicit LineParser(std::vector<std::string> tokens) : t_(std::move(tokens)) {}
+
+    void parse(ScriptAction& a) {
+        const std::string verb = lower(t_[0]);
+        if (verb == "key") return key(a);
+        if (verb == "axis") return axis(a);
+        if (verb == "button") return button(a);
+        if (verb == "pointer") return pointer(a);
+        if (verb == "click") return click(a);
+        if (verb == "call") return call(a);
+        if (verb == "tilt") return tilt(a);
+        if (verb == "quit") return quit(a);
+        throw LineError{"unknown action " + in_quotes(t_[0]) +
+                        " (expected key, axis, button, pointer, click, call, tilt or quit)"};
+    }
+
+private:
+    size_t args() const { return t_.size() - 1; }
+    const std::string& arg(size_t i) const { return t_[i + 1]; }
+
+    float number(size_t i, std::string_view what) const {
+        auto d = to_number(arg(i));
+        if (!d) throw LineError{std::string(what) + ": " + in_quotes(arg(i)) + " is not a number"};
+        return static_cast<float>(*d);
+    }
+
+    void no_more(size_t used, std::string_view what) const {
+        if (args() > used) throw LineError{std::string(what) + ": unexpected " + in_quotes(arg(used))};
+    }
+
+    // "down", "up" or "tap" (pointer: "down", "move", "up"), mapped onto three kinds.
+    ScriptActionKind edge(std::string_view verb, const char* words[3], ScriptActionKind kinds[3]) const {
+        const std::string expected =
+            std::string(verb) + ": expected " + words[0] + ", " + words[1] + " or " + words[2];
+        if (args() == 0) throw LineError{expected};
+        const std::string word = lower(arg(0));
+        for (int i = 0; i < 3; ++i)
+            if (word == words[i]) return kinds[i];
+        throw LineError{expected + ", got " + in_quotes(arg(0))};
+    }
+
+    std::string what(size_t words) const { return join(t_, 0, std::min(words, t_.size())); }
+
+    void key(ScriptAction& a) {
+        const char* words[3] = {"down", "up", "tap"};
+        ScriptActionKind kinds[3] = {ScriptActionKind::KeyDown, ScriptActionKind::KeyUp,
+                                     ScriptActionKind::KeyTap};
+        a.kind = edge("key", words, kinds);
+        if (args() < 2) throw LineError{what(2) + ": missing the key name"};
+        auto k = key_from_name(arg(1));
+        if (!k)
+            throw LineError{"unknown key " + in_quotes(arg(1)) + " (" + std::string(key_name_hint()) + ")"};
+        no_more(2, what(3));
+        a.key = *k;
+    }
+
+    void axis(ScriptAction& a) {
+        a.kind = ScriptActionKind::Axis;
+        if (args() < 2) throw LineError{"axis: expected an axis name and a value"};
+        // The value is last, so a name like Mouse X needs no quotes.
+        a.name = join(t_, 1, t_.size() - 1);
+        a.value = number(args() - 1, "axis " + a.name);
+    }
+
+    void button(ScriptAction& a) {
+        const char* words[3] = {"down", "up", "tap"};
+        ScriptActionKind kinds[3] = {ScriptActionKind::ButtonDown, ScriptActionKind::ButtonUp,
+                                     ScriptActionKind::ButtonTap};
+        a.kind = edge("button", words, kinds);
+        if (args() < 2) throw LineError{what(2) + ": missing the button name"};
+        a.name = join(t_, 2, t_.size());
+    }
+
+    void pointer(ScriptAction& a) {
+        const char* words[3] = {"down", "move", "up"};
+        ScriptActionKind kinds[3] = {ScriptActionKind::PointerDown, ScriptActionKind::PointerMove,
+                                     ScriptActionKind::PointerUp};
+        a.kind = edge("pointer", words, kinds);
+        const std::string w = what(2);
+        if (a.kind == ScriptActionKind::PointerMove) {
+            if (args() < 3) throw LineError{w + ": expected a position (X Y)"};
+            a.position = Vec2(number(1, w), number(2, w));
+            return no_more(3, w);
+        }
+        if (args() < 4) throw LineError{w + ": expected a button and a position (B X Y)"};
+        const std::string& b = arg(1);
+        if (b.size() != 1 || b[0] < '0' || b[0] >= '0' + InputState::kPointerButtons)
+            throw LineError{w + ": the button must be 0, 1 or 2, got " + in_quotes(b)};
+        a.pointer_button = b[0] - '0';
+        a.position = Vec2(number(2, w), number(3, w));
+        no_more(4, w);
+    }
+
+    void click(ScriptAction& a) {
+        a.kind = ScriptActionKind::Click;
+        if (args() < 1) throw LineError{"click: missing the object name"};
+        a.name = join(t_, 1, t_.size());
+    }
+
+    void call(ScriptAction& a) {
+        a.kind = ScriptActionKind::Call;
+        if (args() < 2)
+            throw LineError{"call: expected an object and an operation, and at most one argument"};
+        a.name = arg(0);
+        a.operation = arg(1);
+        if (args() >= 3) a.argument = arg(2);
+        if (args() > 3) no_more(3, what(4));
+    }
+
+    void tilt(ScriptAction& a) {
+        a.kind = ScriptActionKind::Tilt;
+        if (args() < 3) throw LineError{"tilt: expected three numbers (X Y Z)"};
+        a.tilt = Vec3(number(0, "tilt"), number(1, "tilt"), number(2, "tilt"));
+        no_more(3, "tilt");
+    }
+
+    void quit(ScriptAction& a) {
+        a.kind = ScriptActionKind::Quit;
+        no_more(0, "quit");
+    }
+
+    std::vector<std::string> t_;
+};
+
+std::string format_time(double t) {
+    std::ostringstream out;
+    out << t;
+    return out.str();
+}
+
+// Parses one non-empty line; `previous` is the time of the action before it.
+ScriptAction parse_line(std::vector<std::string> tokens, double previous) {
+    ScriptAction a;
+    auto time = to_number(tokens[0]);
+    if (!time)
+        throw LineError{"expected a time in seconds at the start of the line, got " + in_quotes(tokens[0])};
+    if (*time < 0) throw LineError{"the time " + tokens[0] + " is negative"};
+    if (*time < previous)
+        throw LineError{"the time " + tokens[0] + " is before the previous action's " +
+                        format_time(previous) + " (actions must be in time order)"};
+    if (tokens.size() < 2) throw LineError{"missing the action after the time"};
+    a.time = *time;
+    tokens.erase(tokens.begin());
+    LineParser(std::move(tokens)).parse(a);
+    return a;
+}
+
+}  // namespace
+
+InputScript parse_input_script(std::string_view text, std::string_view file_name) {
+    InputScript script;
+    script.file_name = file_name;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // editors on some systems add a BOM
+    int line_number = 0;
+    double previous = 0;
+    while (!text.empty() || line_number == 0) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++line_number;
+        try {
+            auto tokens = tokenize(line);
+            if (tokens.empty()) continue;
+            script.actions.push_back(parse_line(std::move(tokens), previous));
+            script.actions.back().line = line_number;
+            previous = script.actions.back().time;
+        } catch (const LineError& e) {
+            script.actions.clear();
+            script.error = std::string(file_name) + ":" + std::to_string(line_number) + ": " + e.message;
+            return script;
+        }
+    }
+    return script;
+}
+
+InputScript load_input_script(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        InputScript script{path, {}, path + ": cannot read the input script: it is a folder"};
+        return script;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        const std::string reason = errno ? std::strerror(errno) : "it cannot be opened";
+        return InputScript{path, {}, path + ": cannot read the input script: " + reason};
+    }
+    return parse_input_script(text.str(), path);
+}
+
+// --- the player ----------------------------------------------------------------------------------
+
+std::string InputScriptPlayer::where(const ScriptAction& action) const {
+    return script_.file_name + ":" + std::to_string(action.line);
+}
+
+void InputScriptPlayer::apply_due(double unscaled_time, InputState& state) {
+    while (next_ < script_.actions.size() && script_.actions[next_].time <= unscaled_time + kTolerance) {
+        // Advance first: if a callback throws, its action is not played a second time.
+        const ScriptAction& action = script_.actions[next_++];
+        current_ = &action;
+        try {
+            apply(action, state);
+        } catch (...) {
+            current_ = nullptr;
+            throw;
+        }
+        current_ = nullptr;
+    }
+}
+
+void InputScriptPlayer::apply(const ScriptAction& a, InputState& state) {
+    using K = ScriptActionKind;
+    // clang-format off
+    switch (a.kind) {
+        case K::KeyDown:     state.press_key(a.key); break;
+        case K::KeyUp:       state.release_key(a.key); break;
+        // Press and release in one frame's queue: the state shows it down now and up next frame.
+        case K::KeyTap:      state.press_key(a.key); state.release_key(a.key); break;
+        case K::Axis:        state.set_axis(a.name, a.value); break;
+        case K::ButtonDown:  state.press_button(a.name); break;
+        case K::ButtonUp:    state.release_button(a.name); break;
+        case K::ButtonTap:   state.press_button(a.name); state.release_button(a.name); break;
+        case K::PointerDown: state.pointer_press(a.pointer_button, a.position); break;
+        case K::PointerMove: state.pointer_move(a.position); break;
+        case K::PointerUp:   state.pointer_release(a.pointer_button, a.position); break;
+        case K::Tilt:        state.set_tilt(a.tilt); break;
+        case K::Click:       if (on_click) on_click(a.name); break;
+        case K::Call:        if (on_call) on_call(a.name, a.operation, a.argument); break;
+        case K::Quit:        if (on_quit) on_quit(); break;
+    }
+    // clang-format on
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+// Input scripts: touch-control input written down ahead of time, so a headless run plays the game.
+// One action a line, times in unscaled seconds since the start, never going backwards:
+//
+//   # comment (also after an action)
+//   0.5  key down W            key up W        key tap W
+//   1.0  axis Vertical 1       axis Mouse X -0.5       the axis keeps its value until changed
+//   1.5  button down Jump      button up Jump  button tap Jump
+//   2.0  pointer down 0 540 960    pointer move 600 900    pointer up 0 600 900
+//        (button 0, 1 or 2; pixels, origin bottom-left)
+//   2.5  click Btn_Play                            press and release the UI button on that object
+//   3.0  call Player FlyBtn    call Levels LoadLevels 5     (argument: a number, true/false or a word)
+//   3.5  tilt 0.2 0 -1
+//   4.0  quit
+//
+// A name with spaces may be written in double quotes ("Main Camera"); the axis, button and click
+// names may also simply run on, since for them nothing else follows (or only the axis value).
+// A tap goes down in the frame its time falls in and up in the next one.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/math.h"
+#include "input/key_code.h"
+
+namespace engine {
+
+class InputState;
+
+enum class ScriptActionKind {
+    KeyDown,
+    KeyUp,
+    KeyTap,
+    Axis,
+    ButtonDown,
+    ButtonUp,
+    ButtonTap,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Click,
+    Call,
+    Tilt,
+    Quit,
+};
+
+struct ScriptAction {
+    double time = 0;  // unscaled seconds since the start
+    ScriptActionKind kind = ScriptActionKind::Quit;
+    KeyCode key = KeyCode::None;          // key actions
+    std::string name;                     // axis, button, or the object of click and call
+    std::string operation;                // call
+    std::optional<std::string> argument;  // call, as written
+    float value = 0;                      // axis
+    int pointer_button = 0;               // pointer down and up
+    Vec2 position;                        // pointer actions
+    Vec3 tilt;                            // tilt
+    int line = 0;                         // 1-based line in the script
+};
+
+struct InputScript {
+    std::string file_name;
+    std::vector<ScriptAction> actions;
+    // Empty when the script is good; otherwise the first fault as "FILE:LINE: message".
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+InputScript parse_input_script(std::string_view text, std::string_view file_name);
+// An unreadable file is an error naming it ("FILE: cannot read the input script: ...").
+InputScript load_input_script(const std::string& path);
+
+// Plays a parsed script into an InputState. Click, call and quit are not input: they go to the
+// callbacks, which the application sets (an unset one drops the action).
+class InputScriptPlayer {
+public:
+    // Actions are due this close before their time, so that a frame clock summed from 1/60 s
+    // steps still reaches "0.5" on frame 30.
+    static constexpr double kTolerance = 1e-6;
+
+    InputScriptPlayer() = default;
+    explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
+
+    // Applies, in order, every action not yet applied whose time is at most `unscaled_time`.
+    void apply_due(double unscaled_time, InputState& state);
+
+    bool finished() const { return next_ >= script_.actions.size(); }
+    const InputScript& script() const { return script_; }
+    // The action being applied while a callback runs (null otherwise), and its "FILE:LINE".
+    const ScriptAction* current() const { return current_; }
+    std::string where(const ScriptAction& action) const;
+
+    std::function<void(const std::string& object)> on_click;
+    std::function<void(const std::string& object, const std::string& op, std::optional<std::string> arg)>
+        on_call;
+    std::function<void()> on_quit;
+
+private:
+    void apply(const ScriptAction& action, InputState& state);
+
+    InputScript script_;
+    size_t next_ = 0;
+    const ScriptAction* current_ = nullptr;
+};
+
+}  // namespace engine
