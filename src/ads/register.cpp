@@ -1,0 +1,11 @@
+#include "ads/register.h"
+
+#include "ads/ads_manager_am.h"
+
+namespace game {
+
+void register_ads(engine::Registry& registry) {
+    registry.add<AdsManagerAM>();
+}
+
+}  // namespace game
