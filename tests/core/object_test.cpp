@@ -161,3 +161,20 @@ TEST(References, read_missing_after_destroy_and_find_required_names_the_object) 
 }
 
 }  // namespace
+
+namespace {
+TEST(Batches, components_added_to_an_existing_object_in_a_batch_get_their_hooks_at_the_end) {
+    struct Flag : engine::Component {
+        bool created = false;
+        void on_created() override { created = true; }
+    };
+    iwtest::TestEngine eng;
+    auto& o = eng->create_object("old");
+    eng->begin_batch();
+    auto& f = o.add_component<Flag>();
+    EXPECT_FALSE(f.created);
+    eng->end_batch();
+    EXPECT_TRUE(f.created);
+    EXPECT_TRUE(f.is_active_and_enabled());
+}
+}  // namespace

@@ -70,7 +70,8 @@ Component& Engine::attach(GameObject& object, std::unique_ptr<Component> compone
     c.type_ = type;
     object.components_.push_back(std::move(component));
     components_.push_back(&c);
-    if (batch_depth_ == 0 && object.active_in_hierarchy_) update_component_state(c);
+    if (batch_depth_ > 0) batch_objects_.push_back(&object);  // an older object gets its hooks at end_batch too
+    else if (object.active_in_hierarchy_) update_component_state(c);
     return c;
 }
 

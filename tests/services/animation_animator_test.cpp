@@ -1,0 +1,450 @@
+// The animator in the frame: transitions, normalised time, state info, blends, controller
+// replacement, damping, root motion, IK passes, events and the warnings for names it lacks.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "animation/animation.h"
+#include "animation/animator.h"
+#include "animation/register.h"
+#include "animation_test_assets.h"
+#include "core/engine.h"
+#include "support/test_engine.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kHero = R"({
+  "parameters": [
+    { "name": "AxisY", "type": "float" },
+    { "name": "MouseX", "type": "float" },
+    { "name": "Grounded", "type": "bool", "default": true },
+    { "name": "Jump", "type": "bool" },
+    { "name": "RandomM", "type": "int", "default": 3 },
+    { "name": "Hit", "type": "trigger" }
+  ],
+  "layers": [
+    { "name": "Base Layer", "default": "Idle",
+      "states": [
+        { "name": "Idle", "tag": "MoveTree", "length": 1, "loop": true },
+        { "name": "TreeW", "machine": "WalkTree", "tag": "MoveTree", "length": 1, "loop": true,
+          "rootMotion": { "byParameter": [ { "parameter": "AxisY", "velocity": [0, 0, 2] },
+                                           { "parameter": "MouseX", "turn": 90 } ] },
+          "events": [ { "time": 0.5, "function": "FootStep", "argument": 7 } ] },
+        { "name": "Jump", "tag": "Jump", "length": 0.5 },
+        { "name": "Land", "tag": "Land", "length": 0.5 },
+        { "name": "Flinch", "length": 0.25 }
+      ],
+      "transitions": [
+        { "from": "*", "to": "Flinch", "conditions": [ { "parameter": "Hit" } ] },
+        { "from": "Flinch", "to": "Idle", "exitTime": 1 },
+        { "from": "Idle", "to": "TreeW", "conditions": [ { "parameter": "AxisY", "op": "greater", "value": 0.1 } ],
+          "duration": 0.25 },
+        { "from": "Idle", "to": "Jump", "conditions": [ { "parameter": "Jump" } ] },
+        { "from": "Jump", "to": "Land", "exitTime": 1, "conditions": [ { "parameter": "Grounded" } ] },
+        { "from": "Land", "to": "Idle", "exitTime": 0.8, "duration": 0.1 }
+      ] },
+    { "name": "FootIK", "ik": true, "states": [ { "name": "Feet", "length": 1, "loop": true } ] },
+    { "name": "Overlay", "states": [ { "name": "Still", "length": 1 } ] },
+    { "name": "Aim", "ik": true, "weight": 0.5, "states": [ { "name": "Aim", "length": 1, "loop": true } ] }
+  ]
+})";
+
+constexpr const char* kOther = R"({
+  "parameters": [ { "name": "AxisY", "type": "float", "default": 0.25 }, { "name": "Swim", "type": "bool" } ],
+  "layers": [ { "name": "Water", "states": [ { "name": "Float", "tag": "Swim", "length": 2, "loop": true } ] } ]
+})";
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    AnimatorTest() {
+        assets.write("animators/hero.json", kHero);
+        assets.write("animators/other.json", kOther);
+    }
+    Animator& make(const char* controller = "animators/hero.json") {
+        auto& o = eng->create_object("Hero");
+        auto& a = o.add_component<Animator>();
+        a.set_controller({controller});
+        return a;
+    }
+    // Frames at 60 per second; the animator advances 1/60 s in each.
+    void seconds(double s) { eng->run_seconds(s); }
+
+    iwtest::AssetRoot assets;
+    iwtest::TestEngine eng{assets.config()};
+};
+
+TEST_F(AnimatorTest, transitions_follow_conditions_and_exit_times) {
+    Animator& a = make();
+    eng->step_frame();
+    EXPECT_EQ(a.current_state_info().full_name, "Base Layer.Idle");
+
+    a.set_bool("Jump", true);
+    a.set_bool("Grounded", false);
+    eng->step_frame();
+    EXPECT_EQ(a.current_state_info().full_name, "Base Layer.Jump") << "a condition alone, no blend: at once";
+
+    a.set_bool("Jump", false);
+    seconds(1.0);
+    EXPECT_TRUE(a.current_state_info().is_name("Jump"))
+        << "past its exit time, the jump still waits for Grounded";
+    EXPECT_NEAR(a.current_state_info().normalized_time, 2.0f, 1e-3f) << "a non-looping state keeps counting";
+
+    a.set_bool("Grounded", true);
+    eng->step_frame();
+    EXPECT_TRUE(a.current_state_info().is_name("Land"));
+
+    seconds(0.35);  // 0.7 of Land's 0.5 s
+    EXPECT_FALSE(a.is_in_transition());
+    seconds(0.1);  // past its exit time 0.8, into the 0.1 s blend
+    EXPECT_TRUE(a.is_in_transition());
+    EXPECT_TRUE(a.next_state_info().is_name("Idle"));
+}
+
+TEST_F(AnimatorTest, a_trigger_fires_one_any_state_transition_and_is_used_up) {
+    Animator& a = make();
+    eng->step_frame();
+    a.set_trigger("Hit");
+    eng->step_frame();
+    EXPECT_TRUE(a.current_state_info().is_name("Flinch"));
+    EXPECT_FALSE(a.get_bool("Hit"));
+    seconds(0.1);
+    a.set_trigger("Hit");
+    eng->step_frame();
+    EXPECT_TRUE(a.current_state_info().is_name("Flinch"));
+    EXPECT_NEAR(a.current_state_info().normalized_time, 7.0f / 15, 1e-3f)
+        << "an any-state transition does not restart its own target";
+    a.reset_trigger("Hit");
+    seconds(0.25);
+    EXPECT_TRUE(a.current_state_info().is_name("Idle"));
+}
+
+TEST_F(AnimatorTest, each_condition_operator_decides_the_transition) {
+    struct Case {
+        const char* type;
+        const char* condition;
+        std::function<void(Animator&)> set;
+        bool fires;
+    } cases[] = {
+        {"float", R"("op": "greater", "value": 0.5)", [](Animator& a) { a.set_float("P", 0.6f); }, true},
+        {"float", R"("op": "greater", "value": 0.5)", [](Animator& a) { a.set_float("P", 0.5f); }, false},
+        {"float", R"("op": "less", "value": 0.5)", [](Animator& a) { a.set_float("P", 0.4f); }, true},
+        {"float", R"("op": "less", "value": 0.5)", [](Animator& a) { a.set_float("P", 0.5f); }, false},
+        {"int", R"("op": "equals", "value": 2)", [](Animator& a) { a.set_integer("P", 2); }, true},
+        {"int", R"("op": "equals", "value": 2)", [](Animator& a) { a.set_integer("P", 3); }, false},
+        {"int", R"("op": "notEquals", "value": 2)", [](Animator& a) { a.set_integer("P", 3); }, true},
+        {"int", R"("op": "notEquals", "value": 2)", [](Animator& a) { a.set_integer("P", 2); }, false},
+        {"bool", R"("op": "true")", [](Animator& a) { a.set_bool("P", true); }, true},
+        {"bool", R"("op": "true")", [](Animator& a) { a.set_bool("P", false); }, false},
+        {"bool", R"("op": "false")", [](Animator& a) { a.set_bool("P", false); }, true},
+        {"bool", R"("op": "false")", [](Animator& a) { a.set_bool("P", true); }, false},
+        {"trigger", R"("op": "true")", [](Animator& a) { a.set_trigger("P"); }, true},
+        {"trigger", R"("op": "true")", [](Animator&) {}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string file = "animators/c" + std::to_string(n++) + ".json";
+        SCOPED_TRACE(file + ": " + c.type + " " + c.condition);
+        assets.write(
+            file,
+            std::string(R"({ "parameters": [ { "name": "P", "type": ")") + c.type +
+                R"(" } ], "layers": [ { "name": "L", "states": [ { "name": "A", "length": 1 }, { "name": "B", "length": 1 } ],
+                 "transitions": [ { "from": "A", "to": "B", "conditions": [ { "parameter": "P", )" +
+                c.condition + " } ] } ] } ] }");
+        Animator& a = make(file.c_str());
+        c.set(a);
+        eng->step_frame();
+        EXPECT_EQ(a.current_state_info().is_name("B"), c.fires);
+        EXPECT_FALSE(eng.log().contains("")) << eng.log_text();
+    }
+}
+
+TEST_F(AnimatorTest, normalised_time_counts_plays_and_scales_with_speed_but_not_at_time_scale_zero) {
+    Animator& a = make();
+    seconds(1.5);
+    EXPECT_NEAR(a.current_state_info().normalized_time, 1.5f, 1e-3f)
+        << "looping Idle is half-way through its second play";
+    a.speed = 2;
+    seconds(0.5);
+    EXPECT_NEAR(a.current_state_info().normalized_time, 2.5f, 1e-3f);
+    eng->time().set_time_scale(0);
+    a.set_float("AxisY", 1);
+    seconds(0.5);
+    EXPECT_NEAR(a.current_state_info().normalized_time, 2.5f, 1e-3f);
+    EXPECT_TRUE(a.current_state_info().is_name("Idle"))
+        << "nothing advances at time scale 0, transitions included";
+}
+
+TEST_F(AnimatorTest, state_info_names_tags_and_play_by_any_name) {
+    Animator& a = make();
+    struct Case {
+        const char* play;
+        const char* full_name;
+        const char* tag;
+    } cases[] = {
+        {"TreeW", "WalkTree.TreeW", "MoveTree"},           // a state of a machine, by its name
+        {"WalkTree.TreeW", "WalkTree.TreeW", "MoveTree"},  // ... by its full name
+        {"Base Layer.Jump", "Base Layer.Jump", "Jump"},    // layer name, dot, state name
+        {"Land", "Base Layer.Land", "Land"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.play);
+        a.play(c.play);
+        AnimatorStateInfo info = a.current_state_info();
+        EXPECT_EQ(info.full_name, c.full_name);
+        EXPECT_TRUE(info.is_name(c.full_name));
+        EXPECT_TRUE(info.is_name(info.name));
+        EXPECT_TRUE(info.is_tag(c.tag));
+        EXPECT_FALSE(info.is_tag("Fall"));
+    }
+    EXPECT_EQ(a.current_state_info(1).full_name, "FootIK.Feet");
+    a.play("Aim");
+    EXPECT_EQ(a.current_state_info(3).full_name, "Aim.Aim") << "without a layer, the first layer that has it";
+}
+
+TEST_F(AnimatorTest, a_blend_is_in_transition_for_its_duration) {
+    Animator& a = make();
+    eng->step_frame();
+    a.set_float("AxisY", 1);
+    eng->step_frame();
+    ASSERT_TRUE(a.is_in_transition());
+    EXPECT_TRUE(a.current_state_info().is_name("Idle"))
+        << "the current state stays the source while blending";
+    EXPECT_EQ(a.next_state_info().full_name, "WalkTree.TreeW");
+    seconds(0.25 - 1.0 / 60);
+    EXPECT_TRUE(a.is_in_transition());
+    eng->step_frame();
+    EXPECT_FALSE(a.is_in_transition());
+    EXPECT_EQ(a.current_state_info().full_name, "WalkTree.TreeW");
+    EXPECT_NEAR(a.current_state_info().normalized_time, 0.25f, 1e-3f) << "the target played during the blend";
+    EXPECT_TRUE(a.next_state_info().full_name.empty());
+}
+
+TEST_F(AnimatorTest, replacing_the_controller_resets_the_state_machine_and_parameters) {
+    Animator& a = make();
+    a.set_float("AxisY", 1);
+    a.set_integer("RandomM", 9);
+    a.play("Jump");
+    a.set_layer_weight(1, 1);
+
+    a.set_controller({"animators/hero.json"});
+    EXPECT_TRUE(a.current_state_info().is_name("Jump")) << "assigning the same controller changes nothing";
+    EXPECT_FLOAT_EQ(a.get_float("AxisY"), 1);
+
+    a.set_controller({"animators/other.json"});
+    EXPECT_EQ(a.layer_count(), 1);
+    EXPECT_EQ(a.current_state_info().full_name, "Water.Float");
+    EXPECT_FLOAT_EQ(a.get_float("AxisY"), 0.25f) << "the new controller's default";
+
+    a.set_controller({"animators/hero.json"});
+    EXPECT_FLOAT_EQ(a.get_float("AxisY"), 0);
+    EXPECT_EQ(a.get_integer("RandomM"), 3);
+    EXPECT_FLOAT_EQ(a.layer_weight(1), 0);
+    EXPECT_FLOAT_EQ(a.layer_weight(3), 0.5f);
+    EXPECT_TRUE(a.current_state_info().is_name("Idle"));
+    EXPECT_FALSE(eng.log().contains(LogLevel::Warning, "")) << eng.log_text();
+}
+
+TEST_F(AnimatorTest, damped_floats_settle_on_the_target_without_overshooting) {
+    Animator& a = make();
+    const float dt = 0.02f;
+    float last = 0;
+    for (int i = 0; i < 50; ++i) {
+        a.set_float("AxisY", 1, 0.15f, dt);
+        float now = a.get_float("AxisY");
+        ASSERT_GE(now, last) << "step " << i;
+        ASSERT_LE(now, 1.0f);
+        last = now;
+    }
+    EXPECT_GT(last, 0.99f) << "one second is several damping times";
+    a.set_float("AxisY", -1, 0.15f, dt);
+    EXPECT_GT(a.get_float("AxisY"), 0.9f) << "one step moves only part of the way";
+    a.set_float("AxisY", -1, 0, dt);
+    EXPECT_FLOAT_EQ(a.get_float("AxisY"), -1) << "no damping time: set at once";
+}
+
+// Applies the animator's root motion twice over, as the hero scales it by its move speed.
+struct DoubleMover : Component {
+    int calls = 0;
+    void on_root_motion() override {
+        ++calls;
+        auto& a = require_component<Animator>();
+        object().set_position(object().position() + a.delta_position() * 2);
+        object().set_rotation(object().rotation() * a.delta_rotation());
+    }
+};
+
+TEST_F(AnimatorTest, root_motion_scales_with_its_parameter_and_moves_the_object_or_its_hook) {
+    struct Case {
+        float axis_y;
+        bool hook;
+        bool apply;
+        float expected_x;  // the object faces +x; TreeW moves 2 m/s forward per unit of AxisY
+    } cases[] = {
+        {0.5f, false, true, 1.0f},  {1.0f, false, true, 2.0f},
+        {1.0f, true, true, 4.0f},    // the hook applies it, twice over; the animator does not add its own
+        {1.0f, false, false, 0.0f},  // applyRootMotion off and nobody takes it
+        {1.0f, true, false, 4.0f},   // a hook gets it either way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "AxisY " << c.axis_y << " hook " << c.hook << " apply " << c.apply);
+        Animator& a = make();
+        GameObject& o = a.object();
+        o.set_euler_angles({0, 90, 0});
+        DoubleMover* mover = c.hook ? &o.add_component<DoubleMover>() : nullptr;
+        a.apply_root_motion = c.apply;
+        a.set_float("AxisY", c.axis_y);
+        a.play("TreeW");
+        seconds(1.0);
+        EXPECT_NEAR(o.position().x, c.expected_x, 1e-3f);
+        EXPECT_NEAR(o.position().z, 0.0f, 1e-3f);
+        if (mover) {
+            EXPECT_EQ(mover->calls, 60) << "every frame";
+        }
+        eng->destroy(o);
+        eng->step_frame();
+    }
+}
+
+TEST_F(AnimatorTest, root_motion_turns_with_its_parameter) {
+    Animator& a = make();
+    a.set_float("MouseX", 1);
+    a.play("TreeW");
+    seconds(0.5);
+    EXPECT_NEAR(a.object().euler_angles().y, 45.0f, 0.05f);
+    EXPECT_EQ(a.delta_rotation(), Quat::angle_axis(90.0f / 60, Vec3::up()));
+}
+
+// Records the IK passes and sets goals the way the hero's foot placement and aim look do.
+struct IkRecorder : Component {
+    std::vector<int> layers;
+    void on_ik(int layer) override {
+        layers.push_back(layer);
+        auto& a = require_component<Animator>();
+        if (layer == 1) {
+            a.set_ik_position(AvatarIKGoal::LeftFoot, {0, 0.09f, 1});
+            a.set_ik_position_weight(AvatarIKGoal::LeftFoot, 0.75f);
+            a.set_body_position(a.body_position() - Vec3(0, 0.1f, 0));
+        } else {
+            a.set_look_at_position({0, 1, 22});
+            a.set_look_at_weight(1, 0.5f, 0.7f, 0, 0.5f);
+        }
+    }
+};
+
+TEST_F(AnimatorTest, ik_hooks_run_per_ik_layer_and_their_goals_read_back) {
+    Animator& a = make();
+    a.object().set_position({0, 2, 0});
+    auto& ik = a.object().add_component<IkRecorder>();
+    eng->run_frames(3);
+    EXPECT_EQ(ik.layers, (std::vector<int>{1, 3, 1, 3, 1, 3}))
+        << "layers 1 and 3 have an IK pass, whatever their weight";
+    EXPECT_EQ(a.ik_position(AvatarIKGoal::LeftFoot), Vec3(0, 0.09f, 1));
+    EXPECT_FLOAT_EQ(a.ik_position_weight(AvatarIKGoal::LeftFoot), 0.75f);
+    EXPECT_FLOAT_EQ(a.ik_position_weight(AvatarIKGoal::RightFoot), 0);
+    EXPECT_EQ(a.body_position(), Vec3(0, 1.9f, 0))
+        << "each pass starts from the object, so lowering does not add up";
+    EXPECT_EQ(a.look_at_position(), Vec3(0, 1, 22));
+    const LookAtWeights& w = a.look_at_weights();
+    EXPECT_EQ((std::vector<float>{w.weight, w.body, w.head, w.eyes, w.clamp}),
+              (std::vector<float>{1, 0.5f, 0.7f, 0, 0.5f}));
+
+    a.set_enabled(false);
+    eng->step_frame();
+    EXPECT_EQ(ik.layers.size(), 6u) << "a disabled animator asks for nothing";
+}
+
+struct StepListener : Component {
+    std::vector<int64_t> steps;
+    void FootStep(int side) { steps.push_back(side); }
+    static void describe(Describe<StepListener>& d) { d.op("FootStep", &StepListener::FootStep); }
+};
+
+TEST_F(AnimatorTest, events_call_the_operation_once_per_play_and_a_missing_receiver_is_an_error) {
+    Animator& a = make();
+    auto& listener = a.object().add_component<StepListener>();
+    a.play("TreeW");
+    seconds(2.4);  // 2.4 plays of TreeW: it passes 0.5 twice
+    EXPECT_EQ(listener.steps, (std::vector<int64_t>{7, 7}));
+    EXPECT_FALSE(eng.log().contains(LogLevel::Error, "")) << eng.log_text();
+
+    eng->destroy(listener);
+    seconds(1.0);
+    EXPECT_TRUE(eng.log().contains(LogLevel::Error, "message \"FootStep\" to \"Hero\" has no receiver"))
+        << eng.log_text();
+}
+
+TEST_F(AnimatorTest, a_name_the_controller_lacks_is_one_warning_per_name_and_never_a_crash) {
+    Animator& a = make();
+    Animator& bare = make("");  // the hero's toggles may assign a controller that is absent
+    for (int i = 0; i < 30; ++i) {
+        bare.set_bool("Jump", true);
+        bare.play("Idle");
+        bare.current_state_info();
+        a.set_float("Speed", 1, 0.1f, 0.02f);
+        a.set_bool("Speed", true);
+        a.get_bool("AxisY");  // a float read as a bool
+        a.play("frntkick");
+        a.set_layer_weight(7, 1);
+        eng->step_frame();
+    }
+    EXPECT_EQ(eng.log().count("no parameter \"Speed\""), 1) << eng.log_text();
+    EXPECT_EQ(eng.log().count("parameter \"AxisY\" is a float, not a bool"), 1) << eng.log_text();
+    EXPECT_EQ(eng.log().count("no state \"frntkick\""), 1) << eng.log_text();
+    EXPECT_EQ(eng.log().count("no layer 7"), 1) << eng.log_text();
+    EXPECT_TRUE(eng.log().contains(LogLevel::Warning,
+                                   "\"Hero\": Animator (animators/hero.json): no parameter \"Speed\""));
+    EXPECT_EQ(eng.log().count("\"Hero\": Animator has no controller"), 1) << eng.log_text();
+    EXPECT_EQ(eng.log().captured().size(), 5u) << eng.log_text();
+    EXPECT_FALSE(a.get_bool("Speed"));
+}
+
+TEST_F(AnimatorTest, a_missing_or_malformed_controller_is_one_error_naming_the_file) {
+    assets.write("animators/broken.json",
+                 R"({ "layers": [ { "name": "L", "states": [ { "name": "S", "length": -1 } ] } ] })");
+    Animator& broken = make("animators/broken.json");
+    Animator& twin = make("animators/broken.json");
+    Animator& missing = make("animators/nothere.json");
+    for (int i = 0; i < 10; ++i) {
+        broken.set_float("AxisY", 1);
+        missing.play("Idle");
+        eng->step_frame();
+    }
+    EXPECT_EQ(eng.log().count("animators/broken.json: layers[0].states[0].length: expected a number > 0"), 1)
+        << eng.log_text();
+    EXPECT_EQ(eng.log().count("animators/nothere.json: cannot read"), 1) << eng.log_text();
+    EXPECT_EQ(eng.log().captured().size(), 2u) << "no warnings on top of the errors\n" << eng.log_text();
+    EXPECT_FALSE(broken.has_controller());
+    EXPECT_FALSE(twin.has_controller());
+    EXPECT_TRUE(broken.current_state_info().full_name.empty());
+}
+
+TEST_F(AnimatorTest, an_asset_path_leaving_assets_is_refused) {
+    Animator& a = make("../../etc/passwd");
+    EXPECT_FALSE(a.has_controller());
+    EXPECT_TRUE(eng.log().contains(LogLevel::Error,
+                                   "../../etc/passwd: a controller path must name a file inside assets/"));
+}
+
+TEST_F(AnimatorTest, scene_data_sets_the_controller_through_the_registry) {
+    register_animation(eng->registry());
+    const TypeDesc* type = eng->registry().find("Animator");
+    ASSERT_NE(type, nullptr);
+    eng->begin_batch();  // as the scene loader builds objects: fields first, hooks after
+    auto& o = eng->create_object("FromScene");
+    Component& c = o.add_component(*type);
+    ASSERT_TRUE(type->field("controller")->set(c, Value::of("animators/hero.json")));
+    ASSERT_TRUE(type->field("applyRootMotion")->set(c, Value::of(false)));
+    ASSERT_TRUE(type->field("cullingMode")->set(c, Value::of("CullUpdateTransforms")));
+    eng->end_batch();
+    auto& a = static_cast<Animator&>(c);
+    EXPECT_EQ(a.current_state_info().full_name, "Base Layer.Idle");
+    EXPECT_EQ(a.culling_mode, AnimatorCullingMode::CullUpdateTransforms);
+    EXPECT_EQ(type->field("controller")->get(c).s, "animators/hero.json");
+    eng->step_frame();
+    EXPECT_EQ(eng->service<Animation>().animator_count(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
