@@ -1,0 +1,7 @@
+// The sprite toolkit's components: Sprite, SpriteAnimator, UIItem.
+#pragma once
+
+namespace engine {
+class Registry;
+void register_sprite2d(Registry& registry);
+}  // namespace engine
