@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace engine {
 
@@ -84,8 +85,10 @@ void Engine::end_batch() {
     if (batch_depth_ == 0 || --batch_depth_ > 0) return;
     std::vector<GameObject*> built;
     built.swap(batch_objects_);
+    // A set, not a search per object: a scene load builds tens of thousands of objects in one batch.
+    const std::unordered_set<const GameObject*> in_batch(built.begin(), built.end());
     for (GameObject* o : built)
-        if (!o->parent_ || std::find(built.begin(), built.end(), o->parent_) == built.end()) refresh_activity(*o);
+        if (!o->parent_ || !in_batch.count(o->parent_)) refresh_activity(*o);
 }
 
 void Engine::refresh_activity(GameObject& o) {

@@ -1,0 +1,7 @@
+// The HUD folder's components: HudManager, HudMarker, Minimap.
+#pragma once
+
+namespace engine {
+class Registry;
+void register_hud(Registry& registry);
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Pointer events (frame step 3): when primary pointer goes down, the topmost UI widget under it takes
+// the press; otherwise the collider under it seen through the main camera does (3D colliders by a ray,
+// nearest first; with an orthographic camera first the BoxCollider2D at the pointer's world x, y,
+// nearest to the camera and then highest sort order first). The pressed object's components get
+// on_pointer_down, then on_pointer_drag every frame while the pointer is held (moved or not), then
+// on_pointer_up when it is released. Releasing over the Button that took the press clicks it.
+//
+// The service exists once something installs it: every Canvas and Button does, and a runner whose
+// scenes pick colliders without any UI calls install_pointer_events at start.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/math.h"
+#include "core/ref.h"
+#include "core/service.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Input;
+class Camera;
+
+class PointerEvents : public Service {
+public:
+    explicit PointerEvents(Engine& engine);
+
+    // The object a press at this screen point would go to through the UI (the widget's nearest Button
+    // or InputField, else the widget itself), or null when no widget is there.
+    GameObject* ui_target_at(Vec2 screen) const;
+    // The object a press at this screen point would go to in the world (no UI considered), or null.
+    GameObject* world_target_at(Vec2 screen) const;
+    // The object holding the current press, or null.
+    GameObject* pressed() const { return pressed_.get(); }
+    bool pressed_is_ui() const { return pressed_ && pressed_ui_; }
+
+    void on_pointer_events() override;
+    void on_scene_unloaded() override { pressed_ = nullptr; }
+
+private:
+    void press(Vec2 screen);
+    void release(Vec2 screen);
+    GameObject* pick_2d(Vec2 world_xy, const Camera& camera) const;
+    GameObject* pick_3d(Vec2 screen, const Camera& camera) const;
+
+    Engine& engine_;
+    Input& input_;
+    Ref<GameObject> pressed_;
+    bool pressed_ui_ = false;
+};
+
+// Creates the pointer-events service if it is not there yet, and routes the input script's `click`
+// lines to ui_click.
+PointerEvents& install_pointer_events(Engine& engine);
+
+// Presses and releases the Button on the active object of that name, as a tap on it would (its
+// pointer-state components see the press and the release, then the bindings run). False, with one
+// warning, when there is no such active object, it has no enabled Button or it is not interactable.
+bool ui_click(Engine& engine, std::string_view object_name);
+
+}  // namespace engine
