@@ -1,0 +1,162 @@
+// The gameplay scene through the runner: every mission sets up from the stored mission number, and a
+// mission is played from the briefing to its completion panel.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The first object named `name` anywhere in the dump's tree, or null.
+const json* find_object(const json& objects, const std::string& name) {
+    for (const json& o : objects) {
+        if (o["name"] == name) return &o;
+        if (const json* found = find_object(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+const json& component(const json& object, const std::string& type) {
+    for (const json& c : object["components"])
+        if (c["type"] == type) return c;
+    static const json none;
+    return none;
+}
+
+class GamePlayScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* build = std::getenv("IW_BUILD_DIR");
+        if (!build) GTEST_SKIP() << "IW_BUILD_DIR is not set (ctest sets it)";
+        exe = fs::path(build) / "app" / "ironwing";
+        ASSERT_TRUE(fs::exists(exe)) << exe << " is not built";
+    }
+
+    // Runs the gameplay scene with a settings file of this test; returns the exit status.
+    int run(const std::vector<std::string>& args) {
+        std::string cmd = quote(exe.string()) + " run GamePlay --data " + quote(IW_SOURCE_DATA_DIR) +
+                          " --settings " + quote(path("settings.db")) + " --log " + quote(path("log.txt")) +
+                          " --dump " + quote(path("dump.json"));
+        for (const std::string& a : args) cmd += " " + quote(a);
+        cmd += " >" + quote(path("out.txt")) + " 2>&1";
+        int raw = std::system(cmd.c_str());
+        log = read(path("log.txt"));
+        if (fs::exists(path("dump.json"))) dump = json::parse(read(path("dump.json")));
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string path(const std::string& name) const { return (helper.temp_dir() / name).string(); }
+    const json& object(const std::string& name) {
+        const json* o = find_object(dump["objects"], name);
+        static const json none = json::object();
+        EXPECT_NE(o, nullptr) << name;
+        return o ? *o : none;
+    }
+    // The position of the first log line containing `text`, npos when none does.
+    size_t at(const std::string& text) const { return log.find(text); }
+
+    fs::path exe;
+    iwtest::TestEngine helper;  // for its temporary folder
+    std::string log;
+    json dump;
+};
+
+TEST_F(GamePlayScene, every_mission_sets_up_from_the_stored_mission_number) {
+    const std::pair<int, const char*> rows[] = {
+        {0, "Follow the map, Find the green point showen in map by flying to make your flying skills good."},
+        {1, "Follow the map, Find the green point showen in map by flying. There is a car get the car."},
+        {2, "Drive the car in the city. Show your driving skills. Dont touch your car with traffic."},
+        {3, "Now go the map point have some fighting practice."},
+        {4, "A prisoner who is escape from prison. Find him on map and kill him."},
+        {5, "Follow the map, Find the two drug dealers. Fly and kill them with laser."},
+        {6, "Drive the car and Find the enemy house."},
+        {7, "You are in enemy zoon. Find the enemies men and kill them."},
+        {8, "Fly towards top of buildings showen in map and collect the superpower ammo."},
+        {9, "Find and Kill all the Drugs Dealer and Secret Agents with Laser."},
+    };
+    const float clocks[] = {280, 300, 400, 300, 300, 280, 300, 300, 680, 580};
+    for (auto [mission, objective] : rows) {
+        SCOPED_TRACE("mission " + std::to_string(mission));
+        ASSERT_EQ(run({"--set", "CurrentLevel=" + std::to_string(mission), "--seconds", "6"}), 0)
+            << read(path("out.txt"));
+        EXPECT_EQ(log.find("error:"), std::string::npos) << log;
+        EXPECT_EQ(component(object("ObjectiveText"), "Text")["text"], objective);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(object("Mission" + std::to_string(i))["active"], i == mission) << "group " << i;
+        EXPECT_EQ(component(object("GameStates"), "timerscriptt")["time"], clocks[mission]);
+        EXPECT_EQ(object("Traffic")["active"], false);
+        EXPECT_EQ(object("ObjectivePanel")["active"], true);
+    }
+}
+
+TEST_F(GamePlayScene, mission_4_is_played_from_the_briefing_to_the_completion_panel) {
+    const std::string script = std::string(IW_SOURCE_DATA_DIR) + "/demo/mission4_complete.input";
+    ASSERT_EQ(run({"--set", "CurrentLevel=4", "--set", "UnlockLevels=7", "--input", script}), 0)
+        << read(path("out.txt"));
+    EXPECT_EQ(dump["settings"]["CurrentLevel"], 5);
+    EXPECT_EQ(dump["settings"]["UnlockLevels"], 7);
+
+    size_t typed =
+        at("objective typed: \"A prisoner who is escape from prison. Find him on map and kill him.\"");
+    size_t complete = at("completion panel shown");
+    size_t interstitial = at("ads: interstitial shown");
+    ASSERT_NE(typed, std::string::npos) << log;
+    ASSERT_NE(complete, std::string::npos) << log;
+    ASSERT_NE(interstitial, std::string::npos) << log;
+    EXPECT_LT(typed, complete);
+    EXPECT_LT(complete, interstitial);
+    EXPECT_LT(at("Increament 1 in unlock levels when level complete"), complete);
+    EXPECT_EQ(log.find("error:"), std::string::npos) << log;
+
+    EXPECT_EQ(object("CompletePanel")["active"], true);
+    EXPECT_EQ(object("HUDManager")["active"], false);
+    EXPECT_EQ(object("Traffic")["active"], true);
+    EXPECT_EQ(object("Fighter")["active"], true);
+    EXPECT_EQ(dump["timeScale"], 0.0);
+    EXPECT_EQ(dump["listenerVolume"], 0.0);
+}
+
+TEST_F(GamePlayScene, the_pause_button_holds_the_game_and_resume_lets_it_run_again) {
+    const std::string script = helper
+                                   .write_file("pause.input",
+                                               "1.0 click Ok\n"
+                                               "2.0 click Btn_Pause\n"
+                                               "3.0 click Btn_Resume\n"
+                                               "3.5 click Btn_Pause\n")
+                                   .string();
+    ASSERT_EQ(run({"--set", "CurrentLevel=2", "--input", script, "--seconds", "5"}), 0)
+        << read(path("out.txt"));
+    EXPECT_EQ(object("PausePanel")["active"], true);
+    EXPECT_EQ(dump["timeScale"], 0.0);
+    EXPECT_EQ(dump["listenerVolume"], 0.0);
+    // Counting from OK at 1 s: 1 s, then 0.5 s between the pauses; 400 s less 1.5 s shows 06:38.
+    EXPECT_EQ(component(object("ClockText"), "Text")["text"], "06:38");
+    EXPECT_NE(at("pause ey yaaaa"), std::string::npos);
+    EXPECT_NE(at("ads: banner shown"), std::string::npos);
+    EXPECT_EQ(dump["settings"].value("CurrentLevel", -1), 2);
+}
+
+}  // namespace
