@@ -1,6 +1,9 @@
-#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("ironwing");
-    return 0;
+#include "runner.h"
+
+int main(int argc, char** argv) {
+    return ironwing::main_entry(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr);
 }

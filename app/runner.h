@@ -1,0 +1,45 @@
+// `ironwing run [SCENE] [options]`: plays a scene from data without a window, at a fixed frame delta.
+// Exit status: 0 ran to the end or the game quit, 1 internal error, 2 bad arguments, 3 bad scene
+// data or input script. Without --seconds or --frames a run lasts until the game quits (an input
+// script's `quit`, or game code): there is no other limit.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ironwing {
+
+struct RunOptions {
+    std::string scene;  // a build-list name or a path to a scene file; "" for build index 0
+    std::filesystem::path data;
+    std::filesystem::path settings;  // "" for the user's data folder
+    std::vector<std::pair<std::string, int>> sets;
+    std::optional<double> seconds;
+    std::optional<int64_t> frames;
+    double fps = 60;
+    double fixed_step = 0.02;
+    int screen_width = 1920, screen_height = 1080;
+    uint64_t seed = 0;
+    std::filesystem::path input, log, dump;
+    std::string ads = "fill";
+};
+
+struct ParsedRun {
+    RunOptions options;
+    std::string error;  // names the bad option; "" when the arguments are good
+    bool help = false;
+};
+
+// The arguments after "run".
+ParsedRun parse_run_arguments(const std::vector<std::string>& args);
+std::string usage();
+
+int run(const RunOptions& options, std::ostream& out, std::ostream& err);
+// The whole command line (argv[0] first).
+int main_entry(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err);
+
+}  // namespace ironwing

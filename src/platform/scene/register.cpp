@@ -1,0 +1,7 @@
+#include "scene/register.h"
+
+namespace engine {
+
+void register_scene(Registry&) {}
+
+}  // namespace engine
