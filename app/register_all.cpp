@@ -11,6 +11,7 @@
 #include "frontend/register.h"
 #include "hero/register.h"
 #include "hud/register.h"
+#include "melee/register.h"
 #include "missions/register.h"
 #include "physics/register.h"
 #include "scene/register.h"
@@ -31,6 +32,7 @@ void register_all(engine::Registry& registry) {
     engine::register_tween(registry);
     engine::register_sprite2d(registry);
     engine::register_hud(registry);
+    engine::register_melee(registry);
     engine::register_adnet(registry);
     game::register_ads(registry);
     game::register_frontend(registry);

@@ -7,7 +7,7 @@
 namespace game {
 
 void Enemy::on_frame() {
-    if (watched_controller<engine::MeleeAIEnemy>(*this).currentHealth >= 1) return;
+    if (watched_controller<engine::MeleeAIEnemy>(*this).currentHealth > 1) return;
     // One removal is enough: a second one would only schedule the same destruction again.
     if (!get_component<Distroy_Enemy>()) object().add_component<Distroy_Enemy>();
 }

@@ -7,7 +7,7 @@ namespace game {
 
 class Triggers : public engine::Component {
 public:
-    engine::AssetPath Pickups;          // scene-set: the pick-up animation controller
+    engine::AssetPath Pickups;           // scene-set: the pick-up animation controller
     engine::Ref<engine::Animator> anim;  // scene-set: the animator that plays it
 
     void PickupPatients();

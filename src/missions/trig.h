@@ -8,7 +8,9 @@ class trig : public engine::Component {
 public:
     engine::Ref<engine::GameObject> arrow1, arrow2;  // scene-set: the arrow to hide, the one to show
 
-    static void describe(engine::Describe<trig>& d) { d.field("arrow1", &trig::arrow1).field("arrow2", &trig::arrow2); }
+    static void describe(engine::Describe<trig>& d) {
+        d.field("arrow1", &trig::arrow1).field("arrow2", &trig::arrow2);
+    }
 
 private:
     void on_trigger_enter(engine::Collider& other) override;

@@ -1,0 +1,14 @@
+#include "hero/register.h"
+
+#include "core/registry.h"
+#include "hero/hero_camera.h"
+#include "hero/hero_ctrl.h"
+
+namespace game {
+
+void register_hero(engine::Registry& registry) {
+    registry.add<HeroCtrl>("HeroCtrl");
+    registry.add<HeroCamera>("HeroCamera");
+}
+
+}  // namespace game
