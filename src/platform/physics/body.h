@@ -1,0 +1,82 @@
+// Body: makes its object a simulated rigid body. The colliders on its object and on descendants that
+// have no body of their own are its shape (solid ones add mass; the centre of mass is their volume
+// centroid). The world moves the object every physics step; moving the object by hand (or through
+// set_position) teleports the body before the next step.
+//
+// Scene-set fields are read before every step, so game code writes them like any other field:
+//   body->velocity = up * jumpHeight;   body->useGravity = false;   body->isKinematic = true;
+// `velocity` is written back after every step. Drag slows the body each step by
+// v <- v / (1 + drag * dt) (angular velocity likewise with angularDrag). A kinematic body is moved
+// only by hand: forces and velocity writes do not move it, it pushes dynamic bodies and its
+// `velocity` reads how fast it was moved during the last step.
+//
+// Non-finite values are refused with one warning naming the object and keep the last good value;
+// a mass at or below zero is warned about and clamped to a small minimum.
+#pragma once
+#include "core/component.h"
+#include "core/math.h"
+#include "core/registry.h"
+#include "physics/physics_types.h"
+
+namespace engine {
+
+class PhysicsWorld;
+namespace physics_detail {
+struct BodyRec;
+class World;
+}  // namespace physics_detail
+
+class Body : public Component {
+public:
+    float mass = 1;             // kg, > 0
+    float drag = 0;             // linear slowing, 1/s, >= 0
+    float angularDrag = 0.05f;  // angular slowing, 1/s, >= 0
+    bool useGravity = true;
+    bool isKinematic = false;
+    AxisFlags freezeRotation;   // world axes the body may not turn about
+    Vec3 velocity;              // m/s
+
+    ~Body() override;
+    static void describe(Describe<Body>& d);
+
+    // Radians per second about each world axis.
+    Vec3 angular_velocity() const;
+    void set_angular_velocity(Vec3 w);
+
+    // The object's world placement; writing it moves the object (the body follows before the step).
+    Vec3 position() const;
+    void set_position(Vec3 p);
+    Quat rotation() const;
+    void set_rotation(Quat r);
+
+    // Forces gather until the next step; kinematic bodies ignore them.
+    void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
+    void add_impulse(Vec3 impulse) { add_force(impulse, ForceMode::Impulse); }
+    // Off the centre of mass the force also turns the body (unless its rotation is frozen).
+    void add_force_at_position(Vec3 force, Vec3 point, ForceMode mode = ForceMode::Force);
+    // Torque reads Force and Acceleration as N·m over the step, Impulse and VelocityChange as N·m·s.
+    void add_torque(Vec3 torque, ForceMode mode = ForceMode::Force);
+
+    Vec3 world_center_of_mass() const;
+    // Velocity of a world point riding on the body.
+    Vec3 point_velocity(Vec3 world_point) const;
+    // A body at rest long enough sleeps until something touches, moves or pushes it.
+    bool is_sleeping() const;
+    void wake_up();
+
+protected:
+    void on_enabled() final;
+    void on_disabled() final;
+
+private:
+    friend class physics_detail::World;
+    bool finite_or_warn(Vec3 v, const char* what) const;
+
+    physics_detail::BodyRec* rec_ = nullptr;
+    PhysicsWorld* world_ = nullptr;
+    // Gathered until the next step, in N, N·m, N·s and N·m·s.
+    Vec3 force_, torque_, impulse_, angular_impulse_;
+    Vec3 angular_velocity_;  // kept while the body is out of the world
+};
+
+}  // namespace engine

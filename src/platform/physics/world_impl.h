@@ -1,0 +1,297 @@
+// Private to the physics folder: the Bullet world behind PhysicsWorld. Game code never includes it.
+//
+// Every collider has a record. A solid collider of a body is a child shape of the body's compound;
+// every other collider (static, trigger, mesh, character controller) is a collision object of its
+// own that follows its object's transform. Each Bullet object's user pointer is its ProxyOwner
+// (a ColliderRec or a BodyRec), which the pair filter, the dispatcher and the queries read.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/engine.h"
+#include "physics/body.h"
+#include "physics/collider.h"
+#include "physics/physics_2d.h"
+#include "physics/physics_types.h"
+
+namespace engine::physics_detail {
+
+inline btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 to_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat to_quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline bool finite(float f) { return std::isfinite(f); }
+inline bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+std::string text(Vec3 v);             // "(1, 2, 3)" for warnings
+std::string num(float f);             // "0.5"
+std::string who(const Component& c);  // "\"Name\" Type", the place a warning names
+btTransform object_frame(const GameObject& o);  // world position and rotation, no scale
+
+// The smallest edge, radius or height a shape gets; smaller or non-positive sizes are clamped to it.
+constexpr float kMinExtent = 1e-3f;
+
+// Hashes of an object's transform chain: `pose` changes whenever the object or an ancestor moves,
+// turns, scales or is re-parented; `tree` only when the chain of parents changes.
+struct Stamp {
+    uint64_t pose = 0, tree = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+};
+Stamp stamp_of(const GameObject& o);
+
+struct ProxyOwner {
+    enum class Kind : uint8_t { Collider, Body };
+    explicit ProxyOwner(Kind k) : kind(k) {}
+    Kind kind;
+    bool trigger = false;         // no contact response; pairs with every collider
+    bool moving = false;          // a dynamic body: a solid pair needs one
+    int layer = 0;                // the layer contacts are filtered by
+    const void* group = nullptr;  // proxies of one group (one body, one object) never pair
+};
+
+struct BodyRec;
+
+struct ColliderRec : ProxyOwner {
+    enum class Role : uint8_t { None, Standalone, Compound };
+    ColliderRec() : ProxyOwner(Kind::Collider) {}
+
+    Collider* collider = nullptr;
+    uint64_t serial = 0;  // registration order: contacts and overlaps are ordered by it
+    size_t index = 0;     // in World::colliders
+    BodyRec* body = nullptr;
+    Role role = Role::None;
+    int child = -1;       // Compound: index in the body's compound shape
+    ColliderShape raw;      // the fields as last read (to notice changes)
+    ColliderShape applied;  // the shape as last built (validated)
+    Vec3 applied_scale;
+    bool applied_trigger = false;
+    bool built = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // Standalone
+    btTransform local;    // Compound: placement in the body frame (before the centre-of-mass shift)
+    float volume = 0;
+    Stamp stamp;
+    bool needs_rebuild = false;
+    bool pose_bad = false;  // warned: its object's placement is not finite
+    int contact_count = 0;  // tracked contacts it takes part in
+    std::string warned_shape;  // the last shape problem warned about ("" none)
+
+    bool is_controller() const { return applied.kind == ColliderShape::Kind::Controller; }
+};
+
+struct BodyRec : ProxyOwner {
+    BodyRec() : ProxyOwner(Kind::Body) {}
+
+    Body* body = nullptr;
+    size_t index = 0;  // in World::bodies
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<ColliderRec*> solids;  // compound children, in child order
+    std::vector<ColliderRec*> riders;  // triggers and meshes that report this body as theirs
+    // Shapes taken out of the compound, kept until it is rebuilt (Bullet may still point at them).
+    std::vector<std::unique_ptr<btCollisionShape>> graveyard;
+    btVector3 com{0, 0, 0};            // centre of mass in the body frame (object position and rotation)
+    bool in_world = false;
+    bool shape_dirty = true;  // compound children or mass properties need rebuilding
+    // Field values as applied to Bullet.
+    bool kinematic = false, gravity = true;
+    float mass = 1, drag = 0, angular_drag = 0.05f;
+    AxisFlags freeze;
+    Vec3 synced_velocity;  // `velocity` as last written by either side
+    Vec3 step_velocity;    // at the start of the step, for the relative velocity of contacts
+    bool was_active = false;  // awake as the step began (it may fall asleep during it)
+    Stamp stamp;
+    int depth = 0;  // parents write back before children
+    bool pose_bad = false;
+    std::string warned;  // field problems already warned about
+};
+
+// Unit primitives for mesh colliders, built once per world.
+struct MeshEntry {
+    btTriangleMesh triangles;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    Bounds local;
+};
+
+class World;
+
+// Layer matrix and grouping, applied when Bullet first pairs two proxies.
+class PairFilter : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const World& w) : world_(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+private:
+    const World& world_;
+};
+
+class Dispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    // Trigger pairs keep their contacts fresh even when neither side is awake: a body asleep inside
+    // a trigger volume stays inside it instead of leaving.
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+inline ProxyOwner* owner_of(const btCollisionObject* o) { return static_cast<ProxyOwner*>(o->getUserPointer()); }
+
+// A contact between two colliders, keyed by record (a joined the world before b).
+struct PairKey {
+    ColliderRec* a;
+    ColliderRec* b;
+    friend bool operator==(const PairKey&, const PairKey&) = default;
+};
+struct PairKeyHash {
+    size_t operator()(const PairKey& k) const {
+        return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+    }
+};
+struct PairState {
+    bool trigger = false;
+    bool a_told = false, b_told = false;  // each side was told the contact began
+    uint64_t seen = 0;                    // the last step Bullet still had points for it
+};
+// A contact Bullet reported this step that was not going on before.
+struct FreshContact {
+    bool touching = false;
+    std::vector<ContactPoint> points;  // as the pair's first collider sees them
+};
+
+// One side's query filter.
+struct QueryFilter {
+    uint32_t mask = 0xFFFFFFFFu;
+    bool triggers = true;
+};
+
+// A sweep result for the character controller.
+struct SweepHit {
+    float fraction = 1;
+    Vec3 point, normal;
+};
+
+class World {
+public:
+    explicit World(Engine& engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- membership (world.cpp) ------------------------------------------------------------------
+    void add_collider(Collider& c);
+    // `tell_others`: deliver exits to the other sides of its trigger contacts (false in destructors,
+    // where the hierarchy may be half gone).
+    void remove_collider(Collider& c, bool tell_others);
+    void add_body(Body& b);
+    void remove_body(Body& b, bool tell_others);
+    void add_2d(BoxCollider2D& c) { colliders_2d.push_back(&c); }
+    void remove_2d(BoxCollider2D& c) { std::erase(colliders_2d, &c); }
+
+    void ignore_layer_collision(int a, int b, bool ignore);
+    bool layers_collide(int a, int b) const { return (collides[a & 31] >> (b & 31)) & 1u; }
+    void set_gravity(Vec3 g);
+
+    // --- each step (world_step.cpp) --------------------------------------------------------------
+    void step(float dt);
+    // Hand moves and field changes into Bullet; `stepping` also applies velocities, forces and drag.
+    void sync_in(float dt, bool stepping);
+    void sync_out();  // bodies' placements and velocities back to their objects
+    void deliver_contacts();
+
+    // --- queries (world_queries.cpp) ---------------------------------------------------------------
+    bool ray_cast(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, RaycastHit* hit);
+    std::vector<RaycastHit> ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f);
+    bool shape_cast(btConvexShape& shape, Vec3 from, Quat rotation, Vec3 direction, float max_distance,
+                    QueryFilter f, RaycastHit* hit);
+    std::vector<Collider*> overlap_sphere(Vec3 center, float radius, QueryFilter f);
+    // Character controller support: sweeps its capsule against solid colliders of layers that collide
+    // with its own, outside its object tree, keeping only hits that face the motion; pushes it out
+    // of overlaps; places its collision object where its object now is.
+    bool sweep_controller(ColliderRec& self, Vec3 from, Vec3 to, SweepHit& hit);
+    Vec3 depenetrate_controller(ColliderRec& self, Vec3 center);
+    void place_controller(ColliderRec& self);
+
+    // --- lookups -----------------------------------------------------------------------------------
+    ColliderRec* resolve(const btCollisionObject* o, int child) const;
+    void fill_hit(RaycastHit& hit, const ColliderRec& c, Vec3 point, Vec3 normal, float distance) const;
+    bool accepts(const ColliderRec& c, QueryFilter f) const;
+    bool proxy_passes(const btBroadphaseProxy* p, QueryFilter f) const;
+    float reach(Vec3 origin, float max_distance) const;  // a cast length that passes every collider
+    const MeshEntry* mesh(const std::string& name);
+    void warn_once(const std::string& key, const std::string& message);
+    btTransform collider_frame(const ColliderRec& r) const;  // world placement of the shape
+
+    Engine& engine;
+    Log& log;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<Dispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    PairFilter filter{*this};
+
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<BodyRec>> bodies;  // parents before children once sorted
+    std::vector<BodyRec*> written;                 // bodies whose objects the last step moved
+    std::vector<BoxCollider2D*> colliders_2d;
+    std::unordered_map<PairKey, PairState, PairKeyHash> contacts;
+    std::unordered_map<PairKey, FreshContact, PairKeyHash> fresh;  // reused every step
+    uint64_t step_count = 0;
+    std::map<std::string, std::unique_ptr<MeshEntry>> meshes;
+    std::unordered_set<std::string> warned;
+    uint32_t collides[32];
+    Vec3 gravity{0, -9.81f, 0};
+    uint64_t next_serial = 1;
+    bool bodies_need_sort = false;
+
+private:
+    struct Exit {
+        Collider* other;
+        ColliderRec* other_rec;
+        bool other_told, self_told;
+    };
+
+    // Colliders: which Bullet object carries the shape.
+    void build(ColliderRec& r);  // (re)creates its shape and its place in the world
+    void detach(ColliderRec& r);
+    void attach_standalone(ColliderRec& r);
+    void attach_compound(ColliderRec& r, BodyRec& b);  // the caller rebuilds the body
+    ColliderShape validated(ColliderRec& r);
+    bool refresh_shape(ColliderRec& r);  // true when the shape was rebuilt
+    bool frame_of(ColliderRec& r, btTransform& out);  // false (warned once) when not finite
+    void place_standalone(ColliderRec& r);
+    void sync_collider(ColliderRec& r);
+    BodyRec* find_body(const Collider& c) const;
+    void wake_near(const btCollisionObject& o);
+    void readd(ColliderRec& r);
+    std::vector<Exit> take_contacts(ColliderRec& r, bool tell_others);
+    void tell(Hook hook, Collider& self, Collider& other, Collision* col);
+    Vec3 velocity_of(const ColliderRec& r) const;
+
+    // Bodies: compound and mass properties, kind switches, teleports.
+    void claim_colliders(BodyRec& b);
+    void read_body_fields(BodyRec& b, bool first);
+    void rebuild_body(BodyRec& b);
+    void apply_body_kind(BodyRec& b);  // the body must be out of the world
+    void add_to_world(BodyRec& b);
+    void place_body(BodyRec& b);
+    void warn_pose(BodyRec& b);
+    void sync_body(BodyRec& b, float dt, bool stepping);
+};
+
+// Shapes (shapes.cpp).
+// Builds the Bullet shape for `d` at object scale `scale`; `volume` receives its volume (m³).
+std::unique_ptr<btCollisionShape> make_shape(World& w, const ColliderShape& d, Vec3 scale, float& volume);
+// Triangles of a unit primitive (outside faces front), false when the name is not a primitive.
+bool primitive_mesh(const std::string& name, std::vector<Vec3>& vertices, std::vector<int>& indices);
+// The box a unit primitive fills in its own space, false when the name is not a primitive.
+bool primitive_bounds(const std::string& name, Bounds& out);
+
+}  // namespace engine::physics_detail

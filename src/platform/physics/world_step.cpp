@@ -1,0 +1,279 @@
+// One physics step: sync into Bullet, step, write back, deliver contacts.
+#include <algorithm>
+
+#include "physics/character_controller.h"
+#include "physics/world_impl.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+bool same3(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool same_fields(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && same3(a.center, b.center) && same3(a.size, b.size) && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && a.mesh == b.mesh;
+}
+
+bool near_frame(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
+           std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
+}
+
+struct Event {
+    Hook hook;
+    PairKey key;
+    Collider* a;
+    Collider* b;
+    std::vector<ContactPoint> points;
+};
+
+bool by_serial(const PairKey& x, const PairKey& y) {
+    return x.a->serial != y.a->serial ? x.a->serial < y.a->serial : x.b->serial < y.b->serial;
+}
+
+}  // namespace
+
+void World::step(float dt) {
+    if (colliders.empty() && bodies.empty()) return;
+    sync_in(dt, true);
+    world->stepSimulation(dt, 0, dt);
+    sync_out();
+    deliver_contacts();
+}
+
+void World::sync_in(float dt, bool stepping) {
+    // Colliders first: a body rebuilds its compound once, after all its parts have changed.
+    for (size_t i = 0; i < colliders.size(); ++i) sync_collider(*colliders[i]);
+    for (size_t i = 0; i < bodies.size(); ++i) sync_body(*bodies[i], dt, stepping);
+}
+
+void World::sync_collider(ColliderRec& r) {
+    Collider& c = *r.collider;
+    GameObject& o = c.object();
+    if (r.needs_rebuild) return build(r);
+    if ((!r.is_controller() && c.isTrigger) != r.applied_trigger) return build(r);
+    if (!same_fields(c.collider_shape(), r.raw)) return build(r);
+    const Stamp s = stamp_of(o);
+    if (s.tree != r.stamp.tree && !r.is_controller() && find_body(c) != r.body) return build(r);
+    if (s.pose != r.stamp.pose) {
+        const Vec3 scale = o.lossy_scale();
+        if (finite(scale) && !same3(scale, r.applied_scale)) return build(r);
+        if (r.role == ColliderRec::Role::Standalone) {
+            place_standalone(r);
+        } else if (r.role == ColliderRec::Role::Compound) {
+            const btTransform local = object_frame(r.body->body->object()).inverse() * collider_frame(r);
+            if (!near_frame(local, r.local)) r.body->shape_dirty = true;
+        }
+    }
+    if (r.role == ColliderRec::Role::Standalone && o.layer() != r.layer) {
+        r.layer = o.layer();
+        readd(r);
+    }
+    r.stamp = s;
+}
+
+void World::sync_body(BodyRec& b, float dt, bool stepping) {
+    Body& body = *b.body;
+    GameObject& o = body.object();
+    read_body_fields(b, false);
+    const bool changed = body.isKinematic != b.kinematic || body.mass != b.mass || body.useGravity != b.gravity ||
+                         !(body.freezeRotation == b.freeze);
+    if (changed) {
+        if (b.in_world) world->removeRigidBody(b.rb.get());
+        b.in_world = false;
+        b.kinematic = body.isKinematic;
+        b.mass = body.mass;
+        b.gravity = body.useGravity;
+        b.freeze = body.freezeRotation;
+        apply_body_kind(b);
+        add_to_world(b);
+    }
+    if (o.layer() != b.layer && b.in_world) {
+        b.layer = o.layer();
+        world->removeRigidBody(b.rb.get());
+        add_to_world(b);
+    }
+    const Stamp s = stamp_of(o);
+    if (s.tree != b.stamp.tree) {
+        int depth = 0;
+        for (const GameObject* p = o.parent(); p; p = p->parent()) ++depth;
+        b.depth = depth;
+        bodies_need_sort = true;
+    }
+    if (b.shape_dirty) rebuild_body(b);
+    else if (s.pose != b.stamp.pose) place_body(b);
+    b.stamp = s;
+
+    btRigidBody& rb = *b.rb;
+    b.was_active = rb.isActive();
+    if (!stepping) return;
+    if (b.kinematic) {
+        body.force_ = body.torque_ = body.impulse_ = body.angular_impulse_ = Vec3::zero();
+        b.step_velocity = body.velocity;
+        return;
+    }
+    if (!same3(body.velocity, b.synced_velocity)) {
+        rb.setLinearVelocity(to_bt(body.velocity));
+        rb.activate(true);
+        b.synced_velocity = body.velocity;
+    }
+    const Vec3 zero;
+    if (!same3(body.force_, zero) || !same3(body.torque_, zero) || !same3(body.impulse_, zero) ||
+        !same3(body.angular_impulse_, zero)) {
+        rb.applyCentralForce(to_bt(body.force_));
+        rb.applyTorque(to_bt(body.torque_));
+        rb.applyCentralImpulse(to_bt(body.impulse_));
+        rb.applyTorqueImpulse(to_bt(body.angular_impulse_));
+        rb.activate(true);
+        body.force_ = body.torque_ = body.impulse_ = body.angular_impulse_ = zero;
+    }
+    if (b.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
+    if (b.angular_drag > 0) rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b.angular_drag * dt)));
+    b.step_velocity = to_vec(rb.getLinearVelocity());
+    b.was_active = rb.isActive();
+}
+
+void World::sync_out() {
+    if (bodies_need_sort) {
+        std::stable_sort(bodies.begin(), bodies.end(), [](auto& x, auto& y) { return x->depth < y->depth; });
+        for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = i;
+        bodies_need_sort = false;
+    }
+    // Parents first: a child body's world placement is written through its parent's new one.
+    written.clear();
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (!b.in_world) continue;
+        Body& body = *b.body;
+        btRigidBody& rb = *b.rb;
+        if (!b.kinematic && (b.was_active || rb.isActive())) {
+            const btTransform t = rb.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b.com);
+            GameObject& o = body.object();
+            o.set_position(to_vec(t.getOrigin()));
+            o.set_rotation(to_quat(t.getRotation()));
+            written.push_back(&b);
+        }
+        body.velocity = to_vec(rb.getLinearVelocity());
+        b.synced_velocity = body.velocity;
+    }
+    // Our own writes are not hand moves: remember the stamps they left. (A body below a written
+    // one is moved along with it, and follows at the next step like any hand move.)
+    for (BodyRec* b : written) {
+        b->stamp = stamp_of(b->body->object());
+        for (ColliderRec* r : b->solids) r->stamp = stamp_of(r->collider->object());
+    }
+}
+
+Vec3 World::velocity_of(const ColliderRec& r) const {
+    if (r.body) return r.body->step_velocity;
+    if (r.is_controller()) return static_cast<const CharacterController*>(r.collider)->velocity();
+    return Vec3::zero();
+}
+
+void World::deliver_contacts() {
+    const uint64_t step = ++step_count;
+    fresh.clear();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        // Unless a side is a body of several parts, every point names the same two colliders.
+        auto several = [](const btCollisionObject* o) {
+            const ProxyOwner* p = owner_of(o);
+            return p && p->kind == ProxyOwner::Kind::Body && static_cast<const BodyRec*>(p)->solids.size() > 1;
+        };
+        const bool per_point = several(m->getBody0()) || several(m->getBody1());
+        ColliderRec* a = nullptr;
+        ColliderRec* b = nullptr;
+        PairState* known = nullptr;
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (j == 0 || per_point) {
+                a = resolve(m->getBody0(), p.m_index0);
+                b = resolve(m->getBody1(), p.m_index1);
+                known = nullptr;
+                if (!a || !b || a == b) continue;
+                auto it = contacts.find(a->serial < b->serial ? PairKey{a, b} : PairKey{b, a});
+                if (it != contacts.end() && it->second.trigger == (a->trigger || b->trigger)) known = &it->second;
+            }
+            if (!a || !b || a == b) continue;
+            // A contact goes on while Bullet keeps any point for the pair, so resting contacts
+            // that hover around zero distance do not flicker.
+            if (known) {
+                known->seen = step;
+                continue;
+            }
+            // Bullet keeps points a little apart too; only touching ones start a contact.
+            if (p.getDistance() > 0) continue;
+            const bool flip = a->serial > b->serial;
+            FreshContact& f = fresh[flip ? PairKey{b, a} : PairKey{a, b}];
+            f.touching = true;
+            const Vec3 normal = to_vec(p.m_normalWorldOnB);  // from body 1 towards body 0
+            f.points.push_back({(to_vec(p.getPositionWorldOnA()) + to_vec(p.getPositionWorldOnB())) * 0.5f,
+                                flip ? -normal : normal, p.getDistance()});
+        }
+    }
+
+    std::vector<Event> exits, events;
+    for (auto it = contacts.begin(); it != contacts.end();) {
+        const PairKey k = it->first;
+        if (it->second.seen == step) {
+            if (it->second.trigger) events.push_back({kHookTriggerStay, k, k.a->collider, k.b->collider, {}});
+            ++it;
+            continue;
+        }
+        if (it->second.trigger && !fresh.count(k)) exits.push_back({kHookTriggerExit, k, k.a->collider, k.b->collider, {}});
+        --k.a->contact_count;
+        --k.b->contact_count;
+        it = contacts.erase(it);
+    }
+    for (auto& [k, f] : fresh) {
+        const bool trigger = k.a->trigger || k.b->trigger;
+        contacts.emplace(k, PairState{trigger, false, false, step});
+        ++k.a->contact_count;
+        ++k.b->contact_count;
+        events.push_back({trigger ? kHookTriggerEnter : kHookCollisionEnter, k, k.a->collider, k.b->collider,
+                          std::move(f.points)});
+    }
+    // Hook order must not depend on where things sit in memory: order by when colliders joined.
+    auto order = [](const Event& x, const Event& y) { return by_serial(x.key, y.key); };
+    std::sort(exits.begin(), exits.end(), order);
+    std::sort(events.begin(), events.end(), order);
+
+    // Hooks may destroy, disable or move anything: every side is checked just before it is told.
+    auto live = [](Collider* c, ColliderRec* r) { return c->rec_ == r; };
+    for (Event& e : exits) {
+        if (live(e.a, e.key.a) && live(e.b, e.key.b)) tell(kHookTriggerExit, *e.a, *e.b, nullptr);
+        if (live(e.a, e.key.a) && live(e.b, e.key.b)) tell(kHookTriggerExit, *e.b, *e.a, nullptr);
+    }
+    for (Event& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            if (!live(e.a, e.key.a) || !live(e.b, e.key.b)) break;
+            auto it = contacts.find(e.key);
+            if (it == contacts.end()) break;
+            Collider& self = side == 0 ? *e.a : *e.b;
+            Collider& other = side == 0 ? *e.b : *e.a;
+            if (e.hook == kHookTriggerEnter) (side == 0 ? it->second.a_told : it->second.b_told) = true;
+            if (e.hook != kHookCollisionEnter) {
+                tell(e.hook, self, other, nullptr);
+                continue;
+            }
+            const ColliderRec& me = side == 0 ? *e.key.a : *e.key.b;
+            const ColliderRec& them = side == 0 ? *e.key.b : *e.key.a;
+            Collision col;
+            col.collider = &other;
+            col.this_collider = &self;
+            col.body = them.body ? them.body->body : nullptr;
+            col.object = them.body ? &them.body->body->object() : &other.object();
+            col.relative_velocity = velocity_of(them) - velocity_of(me);
+            col.contacts = e.points;
+            if (side == 1)
+                for (ContactPoint& p : col.contacts) p.normal = -p.normal;
+            tell(kHookCollisionEnter, self, other, &col);
+        }
+    }
+}
+
+}  // namespace engine::physics_detail
