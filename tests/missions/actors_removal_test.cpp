@@ -137,11 +137,12 @@ TEST(CharacterRemoval, a_character_is_destroyed_three_seconds_after_it_first_lac
     GameObject& watcher = s.e().create_object("Watcher", &character);
     watcher.add_component<game::Distroy_GameObj>();
     engine::Ref<GameObject> ref = &character;
+    engine::Ref<GameObject> watcher_ref = &watcher;
     s.frames(240);
     EXPECT_TRUE(ref) << "kept while it has an animator";
     s.e().destroy(animator);
     EXPECT_NEAR(s.seconds_until([&] { return !ref; }, 4.0), 3.0, 0.05);
-    EXPECT_TRUE(watcher.is_destroyed());
+    EXPECT_FALSE(watcher_ref);  // it went with its parent
 }
 
 TEST(CharacterRemoval, a_watcher_without_a_parent_warns_once_and_destroys_nothing) {

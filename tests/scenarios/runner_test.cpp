@@ -127,7 +127,7 @@ TEST_F(Runner, the_log_goes_to_a_file_when_asked) {
     Result r = run({"Sample", "--input", script, "--frames", "2", "--log", path("run.log")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(read(path("run.log")), "[0] \"Score\" count 2 (watching \"Turntable\")\n");
+    EXPECT_EQ(read(path("run.log")), "[0] scene \"Sample\" loaded\n[0] \"Score\" count 2 (watching \"Turntable\")\n");
 }
 
 struct Failure {

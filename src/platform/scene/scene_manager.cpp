@@ -142,8 +142,10 @@ void SceneManager::request(const std::string& name, int index, std::shared_ptr<c
                            std::shared_ptr<State> state) {
     if (state) state->progress = 0.9f;
     requested_ = state;
-    engine_.request_scene(name, [this, index, data, state](Engine& engine) {
+    engine_.request_scene(name, [this, name, index, data, state](Engine& engine) {
         current_index_ = index;
+        // One line per scene change, so a run's log shows the scene flow.
+        engine.log().info("scene \"" + name + "\" loaded");
         build_scene(engine, *data);
         if (state) {
             state->progress = 1;
