@@ -1,70 +1,31 @@
 // The front end through the runner: from build index 0 on a fresh install to the gameplay scene, the
 // alternative family from its menu to a level, and every front-end scene on its own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/test_engine.h"
+#include "scenarios/scenario_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using iwtest::demo_file;
+using iwtest::find_object;
 using json = nlohmann::json;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-const json* find_object(const json& objects, const std::string& name) {
-    for (const json& o : objects) {
-        if (o["name"] == name) return &o;
-        if (const json* found = find_object(o["children"], name)) return found;
-    }
-    return nullptr;
-}
-
-class FrontEndRun : public ::testing::Test {
+class FrontEndRun : public iwtest::ScenarioTest {
 protected:
-    void SetUp() override {
-        const char* build = std::getenv("IW_BUILD_DIR");
-        if (!build) GTEST_SKIP() << "IW_BUILD_DIR is not set (ctest sets it)";
-        exe = fs::path(build) / "app" / "ironwing";
-        ASSERT_TRUE(fs::exists(exe)) << exe << " is not built";
-    }
-
     // One run on a settings file that does not exist yet (a fresh install); returns the exit status.
     int run(const std::vector<std::string>& args) {
         fs::remove(path("settings.db"));
         fs::remove(path("dump.json"));
-        std::string cmd = quote(exe.string()) + " run --data " + quote(IW_SOURCE_DATA_DIR) + " --settings " +
-                          quote(path("settings.db")) + " --log " + quote(path("log.txt")) + " --dump " +
-                          quote(path("dump.json"));
-        for (const std::string& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote(path("out.txt")) + " 2>&1";
-        int raw = std::system(cmd.c_str());
-        log = read(path("log.txt"));
-        dump = fs::exists(path("dump.json")) ? json::parse(read(path("dump.json"))) : json::object();
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::string path(const std::string& name) const { return (helper.temp_dir() / name).string(); }
-    std::string demo(const std::string& name) const {
-        return std::string(IW_SOURCE_DATA_DIR) + "/demo/" + name;
+        last = run_scene(args);
+        dump = read_dump();
+        return last.status;
     }
     // The whole log line holding `text`, "" when none does.
     std::string line_with(const std::string& text) const {
@@ -77,14 +38,12 @@ protected:
     // Where `text` first appears in the log, npos when it does not.
     size_t at(const std::string& text) const { return log.find(text); }
 
-    fs::path exe;
-    iwtest::TestEngine helper;  // for its temporary folder
-    std::string log;
+    iwtest::RunResult last;
     json dump;
 };
 
 TEST_F(FrontEndRun, a_fresh_install_walks_from_the_splash_through_the_menus_into_mission_0) {
-    ASSERT_EQ(run({"--input", demo("frontend_walk.input")}), 0) << read(path("out.txt"));
+    ASSERT_EQ(run({"--input", demo_file("frontend_walk.input")}), 0) << last.output();
     EXPECT_EQ(at("error:"), std::string::npos) << log;
     // Each screen's ad manager names its scene as it starts: the menu at 3 s (frame 181), the mission
     // selection 3 s after Play at 4 s (the load is read in frame 421 and takes effect in 422), the
@@ -108,7 +67,7 @@ TEST_F(FrontEndRun, the_alternative_menu_leads_to_the_level_selection_and_an_ope
                              "3.0 call Btn_Play press\n"
                              "6.0 call LevelButton4 press\n";
     ASSERT_EQ(run({"MainMenu", "--set", "level4=0", "--input", script, "--seconds", "9"}), 0)
-        << read(path("out.txt"));
+        << last.output();
     EXPECT_EQ(at("error:"), std::string::npos) << log;
     EXPECT_EQ(dump["scene"], "Level4");
     EXPECT_EQ(dump["settings"]["sound"], 0);
@@ -125,7 +84,7 @@ TEST_F(FrontEndRun, every_front_end_scene_runs_clean_on_its_own) {
     for (const char* scene : {"Splash", "StoryIntro", "MenuScene", "LevelsSelection", "CarSelection",
                               "MainMenu", "Level_Selection", "Level1", "Level7", "Level12"}) {
         SCOPED_TRACE(scene);
-        ASSERT_EQ(run({scene, "--seconds", "3"}), 0) << read(path("out.txt"));
+        ASSERT_EQ(run({scene, "--seconds", "3"}), 0) << last.output();
         EXPECT_EQ(at("error:"), std::string::npos) << log;
         EXPECT_EQ(at("warning:"), std::string::npos) << log;
         EXPECT_EQ(dump["scene"], scene);

@@ -1,44 +1,18 @@
 // The gameplay scene through the runner: every mission sets up from the stored mission number, and a
 // mission is played from the briefing to its completion panel.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "support/test_engine.h"
+#include "scenarios/scenario_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using iwtest::find_object;
 using json = nlohmann::json;
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// The first object named `name` anywhere in the dump's tree, or null.
-const json* find_object(const json& objects, const std::string& name) {
-    for (const json& o : objects) {
-        if (o["name"] == name) return &o;
-        if (const json* found = find_object(o["children"], name)) return found;
-    }
-    return nullptr;
-}
 
 const json& component(const json& object, const std::string& type) {
     for (const json& c : object["components"])
@@ -47,28 +21,16 @@ const json& component(const json& object, const std::string& type) {
     return none;
 }
 
-class GamePlayScene : public ::testing::Test {
+class GamePlayScene : public iwtest::ScenarioTest {
 protected:
-    void SetUp() override {
-        const char* build = std::getenv("IW_BUILD_DIR");
-        if (!build) GTEST_SKIP() << "IW_BUILD_DIR is not set (ctest sets it)";
-        exe = fs::path(build) / "app" / "ironwing";
-        ASSERT_TRUE(fs::exists(exe)) << exe << " is not built";
-    }
-
     // Runs the gameplay scene with a settings file of this test; returns the exit status.
     int run(const std::vector<std::string>& args) {
-        std::string cmd = quote(exe.string()) + " run GamePlay --data " + quote(IW_SOURCE_DATA_DIR) +
-                          " --settings " + quote(path("settings.db")) + " --log " + quote(path("log.txt")) +
-                          " --dump " + quote(path("dump.json"));
-        for (const std::string& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote(path("out.txt")) + " 2>&1";
-        int raw = std::system(cmd.c_str());
-        log = read(path("log.txt"));
-        if (fs::exists(path("dump.json"))) dump = json::parse(read(path("dump.json")));
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::vector<std::string> command = {"GamePlay"};
+        command.insert(command.end(), args.begin(), args.end());
+        last = run_scene(command);
+        dump = read_dump();
+        return last.status;
     }
-    std::string path(const std::string& name) const { return (helper.temp_dir() / name).string(); }
     const json& object(const std::string& name) {
         const json* o = find_object(dump["objects"], name);
         static const json none = json::object();
@@ -78,9 +40,7 @@ protected:
     // The position of the first log line containing `text`, npos when none does.
     size_t at(const std::string& text) const { return log.find(text); }
 
-    fs::path exe;
-    iwtest::TestEngine helper;  // for its temporary folder
-    std::string log;
+    iwtest::RunResult last;
     json dump;
 };
 
@@ -101,7 +61,7 @@ TEST_F(GamePlayScene, every_mission_sets_up_from_the_stored_mission_number) {
     for (auto [mission, objective] : rows) {
         SCOPED_TRACE("mission " + std::to_string(mission));
         ASSERT_EQ(run({"--set", "CurrentLevel=" + std::to_string(mission), "--seconds", "6"}), 0)
-            << read(path("out.txt"));
+            << last.output();
         EXPECT_EQ(log.find("error:"), std::string::npos) << log;
         EXPECT_EQ(component(object("ObjectiveText"), "Text")["text"], objective);
         for (int i = 0; i < 10; ++i)
@@ -113,9 +73,9 @@ TEST_F(GamePlayScene, every_mission_sets_up_from_the_stored_mission_number) {
 }
 
 TEST_F(GamePlayScene, mission_4_is_played_from_the_briefing_to_the_completion_panel) {
-    const std::string script = std::string(IW_SOURCE_DATA_DIR) + "/demo/mission4_complete.input";
+    const std::string script = iwtest::demo_file("mission4_complete.input");
     ASSERT_EQ(run({"--set", "CurrentLevel=4", "--set", "UnlockLevels=7", "--input", script}), 0)
-        << read(path("out.txt"));
+        << last.output();
     EXPECT_EQ(dump["settings"]["CurrentLevel"], 5);
     EXPECT_EQ(dump["settings"]["UnlockLevels"], 7);
 
@@ -140,15 +100,13 @@ TEST_F(GamePlayScene, mission_4_is_played_from_the_briefing_to_the_completion_pa
 }
 
 TEST_F(GamePlayScene, the_pause_button_holds_the_game_and_resume_lets_it_run_again) {
-    const std::string script = helper
-                                   .write_file("pause.input",
-                                               "1.0 click Ok\n"
-                                               "2.0 click Btn_Pause\n"
-                                               "3.0 click Btn_Resume\n"
-                                               "3.5 click Btn_Pause\n")
-                                   .string();
+    const std::string script = write("pause.input",
+                                     "1.0 click Ok\n"
+                                     "2.0 click Btn_Pause\n"
+                                     "3.0 click Btn_Resume\n"
+                                     "3.5 click Btn_Pause\n");
     ASSERT_EQ(run({"--set", "CurrentLevel=2", "--input", script, "--seconds", "5"}), 0)
-        << read(path("out.txt"));
+        << last.output();
     EXPECT_EQ(object("PausePanel")["active"], true);
     EXPECT_EQ(dump["timeScale"], 0.0);
     EXPECT_EQ(dump["listenerVolume"], 0.0);

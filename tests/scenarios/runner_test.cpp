@@ -1,77 +1,33 @@
 // The runner from the outside: `ironwing run` as a user starts it, its exit statuses, its state dump
 // and the stored settings it leaves behind.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/test_engine.h"
+#include "scenarios/scenario_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using iwtest::RunResult;
 using json = nlohmann::json;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string shell_quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class Runner : public ::testing::Test {
+class Runner : public iwtest::ScenarioTest {
 protected:
-    void SetUp() override {
-        const char* build = std::getenv("IW_BUILD_DIR");
-        if (!build) GTEST_SKIP() << "IW_BUILD_DIR is not set (ctest sets it)";
-        exe = fs::path(build) / "app" / "ironwing";
-        ASSERT_TRUE(fs::exists(exe)) << exe << " is not built";
+    // Runs `ironwing run --data <source data> ARGS` with a settings file of this test.
+    RunResult run(const std::vector<std::string>& args, bool with_settings = true) const {
+        std::vector<std::string> command = {"run", "--data", IW_SOURCE_DATA_DIR};
+        if (with_settings) command.insert(command.end(), {"--settings", path("settings.db")});
+        command.insert(command.end(), args.begin(), args.end());
+        return run_ironwing(command);
     }
-
-    // Runs `ironwing run ARGS --data <source data>` with a settings file of this test.
-    Result run(std::vector<std::string> args, bool with_settings = true) {
-        std::string cmd = shell_quote(exe.string()) + " run --data " + shell_quote(IW_SOURCE_DATA_DIR);
-        if (with_settings) cmd += " --settings " + shell_quote(path("settings.db"));
-        for (auto& a : args) cmd += " " + shell_quote(a);
-        cmd += " >" + shell_quote(path("out.txt")) + " 2>" + shell_quote(path("err.txt"));
-        int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read(path("out.txt"));
-        r.err = read(path("err.txt"));
-        return r;
-    }
-    std::string path(const std::string& name) const { return (helper.temp_dir() / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const {
-        return helper.write_file(name, text).string();
-    }
-    json dump(const std::string& name = "dump.json") const { return json::parse(read(path(name))); }
-
-    fs::path exe;
-    iwtest::TestEngine helper;  // for its temporary folder
 };
 
 TEST_F(Runner, the_sample_scene_runs_and_dumps_its_state) {
-    Result r = run({"Sample", "--seconds", "1", "--dump", path("dump.json")});
+    RunResult r = run({"Sample", "--seconds", "1", "--dump", path("dump.json")});
     ASSERT_EQ(r.status, 0) << r.err;
-    json d = dump();
+    json d = read_dump();
     EXPECT_EQ(d["scene"], "Sample");
     EXPECT_EQ(d["frame"], 60);
     EXPECT_DOUBLE_EQ(d["time"].get<double>(), 1.0);
@@ -98,11 +54,11 @@ TEST_F(Runner, the_sample_scene_runs_and_dumps_its_state) {
 }
 
 TEST_F(Runner, a_stored_integer_set_in_one_run_is_there_in_the_next) {
-    Result first = run({"Sample", "--set", "CurrentLevel=4", "--frames", "1"});
+    RunResult first = run({"Sample", "--set", "CurrentLevel=4", "--frames", "1"});
     ASSERT_EQ(first.status, 0) << first.err;
-    Result second = run({"Sample", "--frames", "1", "--dump", path("dump.json")});
+    RunResult second = run({"Sample", "--frames", "1", "--dump", path("dump.json")});
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(dump()["settings"]["CurrentLevel"], 4);
+    EXPECT_EQ(read_dump()["settings"]["CurrentLevel"], 4);
 }
 
 TEST_F(Runner, an_input_script_calls_operations_clicks_and_quits) {
@@ -111,23 +67,24 @@ TEST_F(Runner, an_input_script_calls_operations_clicks_and_quits) {
                                "0.1 call Score Add 5\n"
                                "0.2 click Btn_Play\n"
                                "0.5 quit\n");
-    Result r = run({"Sample", "--input", script, "--dump", path("dump.json")});
+    RunResult r = run({"Sample", "--input", script, "--dump", path("dump.json")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("[6] \"Score\" count 5 (watching \"Turntable\")"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[12] warning: " + script + ":3: click \"Btn_Play\": no active object of that name"),
               std::string::npos)
         << r.out;
-    json d = dump();
+    json d = read_dump();
     EXPECT_EQ(d["frame"], 31);  // quit in frame 30 (t = 0.5 s), which still completes
     EXPECT_EQ(d["objects"][2]["components"][0]["count"], 5);
 }
 
 TEST_F(Runner, the_log_goes_to_a_file_when_asked) {
     std::string script = write("play.input", "0 call Score Add 2\n");
-    Result r = run({"Sample", "--input", script, "--frames", "2", "--log", path("run.log")});
+    RunResult r = run({"Sample", "--input", script, "--frames", "2", "--log", path("run.log")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(read(path("run.log")), "[0] scene \"Sample\" loaded\n[0] \"Score\" count 2 (watching \"Turntable\")\n");
+    EXPECT_EQ(iwtest::read_file(path("run.log")),
+              "[0] scene \"Sample\" loaded\n[0] \"Score\" count 2 (watching \"Turntable\")\n");
 }
 
 struct Failure {
@@ -150,7 +107,7 @@ protected:
 TEST_P(RunnerFailures, exit_with_their_status_and_say_why) {
     std::vector<std::string> args;
     for (auto& a : GetParam().args) args.push_back(a.find("TMP/") == 0 ? path(a.substr(4)) : a);
-    Result r = run(args);
+    RunResult r = run(args);
     EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
     std::string message = GetParam().message;
     if (message.find("TMP/") == 0) message = path(message.substr(4));

@@ -9,25 +9,22 @@
 #include "physics/collider.h"
 #include "physics/physics_2d.h"
 #include "physics/physics_world.h"
-#include "support/test_engine.h"
+#include "services/pointer_fixture.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/pointer_events.h"
 #include "ui/ui_rect.h"
 
 using namespace engine;
+using iwtest::Trace;
 
 namespace {
-
-std::vector<std::string>* g_trace = nullptr;
 
 class Grab : public Component {
 public:
     Ref<GameObject> partner;  // read on every press: a missing one ends that handler only
     bool needs_partner = false;
-    void note(const char* what) {
-        if (g_trace) g_trace->push_back(object().name() + ":" + what);
-    }
+    void note(const char* what) { iwtest::note(*this, what); }
     void on_pointer_down() override {
         if (needs_partner) partner->name();
         note("down");
@@ -38,21 +35,12 @@ public:
     static void describe(Describe<Grab>& d) { d.field("partner", &Grab::partner).op("Clicked", &Grab::Clicked); }
 };
 
-using Trace = std::vector<std::string>;
-
-class Picking : public ::testing::Test {
+class Picking : public iwtest::PointerTest {
 protected:
+    Picking() : PointerTest(800, 600) {}
     void SetUp() override {
-        g_trace = &trace;
+        PointerTest::SetUp();
         install_pointer_events(*eng);
-    }
-    void TearDown() override { g_trace = nullptr; }
-
-    static EngineConfig screen() {
-        EngineConfig c;
-        c.screen_width = 800;
-        c.screen_height = 600;
-        return c;
     }
     Camera& main_camera(bool ortho, Vec3 position = {}) {
         GameObject& o = eng->create_object("Main Camera");
@@ -77,23 +65,7 @@ protected:
         o.add_component<Grab>();
         return o;
     }
-    Input& input() { return eng->service<Input>(); }
-    void press(Vec2 at) {
-        input().state().pointer_press(0, at);
-        eng->step_frame();
-    }
-    void release(Vec2 at) {
-        input().state().pointer_release(0, at);
-        eng->step_frame();
-    }
-    void tap(Vec2 at) {
-        press(at);
-        release(at);
-    }
-    Trace take() { return std::exchange(trace, {}); }
 
-    Trace trace;
-    iwtest::TestEngine eng{screen()};
     const Vec2 centre{400, 300};
 };
 

@@ -3,7 +3,7 @@
 
 #include "core/engine.h"
 #include "input/input.h"
-#include "support/test_engine.h"
+#include "services/pointer_fixture.h"
 #include "ui/button.h"
 #include "ui/button_pulse.h"
 #include "ui/canvas.h"
@@ -12,17 +12,14 @@
 #include "ui/widgets.h"
 
 using namespace engine;
+using iwtest::Trace;
 
 namespace {
-
-std::vector<std::string>* g_trace = nullptr;
 
 // Notes pointer hooks and operation calls as "object:event" in one trace shared by every probe.
 class Probe : public Component {
 public:
-    void note(const std::string& what) {
-        if (g_trace) g_trace->push_back(object().name() + ":" + what);
-    }
+    void note(const std::string& what) { iwtest::note(*this, what); }
     void Plain() { note("Plain"); }
     void Level(int n) { note("Level " + std::to_string(n)); }
     void Word(std::string w) { note("Word " + w); }
@@ -32,28 +29,19 @@ public:
     static void describe(Describe<Probe>& d) { d.op("Plain", &Probe::Plain).op("Level", &Probe::Level).op("Word", &Probe::Word); }
 };
 
-using Trace = std::vector<std::string>;
-
 ButtonBinding bind(GameObject& o, const char* op, Value arg = {}, const char* component = "Probe") {
     return {&o, component, op, std::move(arg)};
 }
 
 // A phone screen of 540 x 960 showing a layout made for 1080 x 1920 (half scale).
-class UiScene : public ::testing::Test {
+class UiScene : public iwtest::PointerTest {
 protected:
+    UiScene() : PointerTest(540, 960) {}
     void SetUp() override {
-        g_trace = &trace;
+        PointerTest::SetUp();
         canvas = &make_canvas("Hud", 0);
         target = &eng->create_object("Target");
         target->add_component<Probe>();
-    }
-    void TearDown() override { g_trace = nullptr; }
-
-    static EngineConfig phone() {
-        EngineConfig c;
-        c.screen_width = 540;
-        c.screen_height = 960;
-        return c;
     }
     GameObject& make_canvas(const char* name, int order) {
         GameObject& o = eng->create_object(name);
@@ -79,23 +67,7 @@ protected:
         b.onClick = {bind(*target, "Plain")};
         return b;
     }
-    Input& input() { return eng->service<Input>(); }
-    void press(Vec2 at) {
-        input().state().pointer_press(0, at);
-        eng->step_frame();
-    }
-    void release(Vec2 at) {
-        input().state().pointer_release(0, at);
-        eng->step_frame();
-    }
-    void tap(Vec2 at) {
-        press(at);
-        release(at);
-    }
-    Trace take() { return std::exchange(trace, {}); }
 
-    Trace trace;
-    iwtest::TestEngine eng{phone()};
     GameObject* canvas = nullptr;
     GameObject* target = nullptr;
     const Vec2 centre{270, 480};

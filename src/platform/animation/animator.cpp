@@ -15,20 +15,6 @@ constexpr double kMaxEventsPerUpdate = 16;  // a tiny looping clip in a long fra
 // frame more than 24.
 constexpr double kTolerance = 1e-5;
 
-const char* type_word(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float:
-            return "float";
-        case AnimatorParameterType::Int:
-            return "int";
-        case AnimatorParameterType::Bool:
-            return "bool";
-        case AnimatorParameterType::Trigger:
-            return "trigger";
-    }
-    return "?";
-}
-
 bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -146,8 +132,8 @@ Animator::Param* Animator::param(std::string_view name, AnimatorParameterType ty
     AnimatorParameterType actual = controller_->parameters[index].type;
     if (actual != type && !(trigger_ok && actual == AnimatorParameterType::Trigger)) {
         warn_once("type " + std::string(name), [&] {
-            return who() + ": parameter \"" + std::string(name) + "\" is a " + type_word(actual) +
-                   ", not a " + type_word(type);
+            return who() + ": parameter \"" + std::string(name) + "\" is a " + parameter_type_name(actual) +
+                   ", not a " + parameter_type_name(type);
         });
         return nullptr;
     }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "core/asset_file.h"
 
 namespace engine {
 
@@ -22,6 +22,20 @@ int AnimatorLayerDef::find_state(std::string_view name) const {
             if (states[i].name == rest) return static_cast<int>(i);
     }
     return -1;
+}
+
+const char* parameter_type_name(AnimatorParameterType t) {
+    switch (t) {
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
+    }
+    return "?";
 }
 
 int AnimatorController::find_parameter(std::string_view name) const {
@@ -143,33 +157,6 @@ Vec3 vec3_at(const json& obj, std::string_view key, const std::string& path) {
             number_of((*it)[2], at(p, size_t{2}), Range::Any)};
 }
 
-const char* type_name(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float:
-            return "float";
-        case AnimatorParameterType::Int:
-            return "int";
-        case AnimatorParameterType::Bool:
-            return "bool";
-        case AnimatorParameterType::Trigger:
-            return "trigger";
-    }
-    return "?";
-}
-
-std::string line_and_column(std::string_view text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 }  // namespace
 
 // Builds a controller from a parsed document; every fault throws ParseFault with its JSON path.
@@ -233,7 +220,7 @@ struct ControllerParser {
         int index = out.find_parameter(name);
         if (index < 0) fail(at(path, key), "no parameter \"" + name + "\" is declared");
         if (floats_only && out.parameters[index].type != AnimatorParameterType::Float)
-            fail(at(path, key), "\"" + name + "\" is a " + type_name(out.parameters[index].type) +
+            fail(at(path, key), "\"" + name + "\" is a " + parameter_type_name(out.parameters[index].type) +
                                     "; only a float parameter can scale this");
         return index;
     }
@@ -385,7 +372,8 @@ struct ControllerParser {
         bool compares = def.op != AnimatorConditionOp::If && def.op != AnimatorConditionOp::IfNot;
         if (boolean == compares)
             fail(at(path, "op"),
-                 "\"" + op + "\" does not apply to " + type_name(p.type) + " parameter \"" + p.name + "\"");
+                 "\"" + op + "\" does not apply to " + parameter_type_name(p.type) + " parameter \"" +
+                     p.name + "\"");
         if (p.type == AnimatorParameterType::Trigger && def.op == AnimatorConditionOp::IfNot)
             fail(at(path, "op"), "a trigger condition can only be \"true\"");
         if (compares) {
@@ -404,12 +392,7 @@ std::shared_ptr<const AnimatorController> parse_animator_controller(std::string_
     try {
         root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        // nlohmann writes "[json.exception...] parse error at line L, column C: reason"; keep the reason.
-        std::string what = e.what();
-        auto column = what.find("column ");
-        auto colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-        error = file + ": " + line_and_column(text, e.byte) + ": malformed JSON (" +
-                (colon == std::string::npos ? what : what.substr(colon + 2)) + ")";
+        error = json_error_message(file, text, e.what(), e.byte);
         return nullptr;
     }
     auto controller = std::make_shared<AnimatorController>();
@@ -427,14 +410,13 @@ std::shared_ptr<const AnimatorController> parse_animator_controller(std::string_
 std::shared_ptr<const AnimatorController> load_animator_controller(const std::filesystem::path& path,
                                                                    const std::string& file,
                                                                    std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string why;
+    const auto text = read_text_file(path, why);
+    if (!text) {
         error = file + ": cannot read the controller (looked at " + path.string() + ")";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_animator_controller(text.str(), file, error);
+    return parse_animator_controller(*text, file, error);
 }
 
 }  // namespace engine

@@ -56,6 +56,8 @@
 namespace engine {
 
 IW_ENUM(AnimatorParameterType, Float, Int, Bool, Trigger)
+// "float", "int", "bool" or "trigger", as a controller file writes the type.
+const char* parameter_type_name(AnimatorParameterType t);
 
 enum class AnimatorConditionOp { If, IfNot, Greater, Less, Equals, NotEquals };
 

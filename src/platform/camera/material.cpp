@@ -1,10 +1,8 @@
 #include "camera/material.h"
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "core/asset_file.h"
 #include "core/engine.h"
 
 namespace engine {
@@ -26,15 +24,6 @@ bool read_color(const nlohmann::json& j, Color& out) {
 std::optional<Material> fail(std::string* error, const std::string& origin, const std::string& message) {
     if (error) *error = origin + ": " + message;
     return std::nullopt;
-}
-
-// Asset paths come from scene data: nothing may name a file outside the assets folder.
-bool is_asset_relative(const std::string& path) {
-    std::filesystem::path p(path);
-    if (path.empty() || p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
 }
 
 }  // namespace
@@ -62,19 +51,13 @@ std::optional<Material> parse_material(std::string_view json_text, const std::st
 MaterialHandle Materials::load(std::string_view asset_path) {
     if (auto it = cache_.find(asset_path); it != cache_.end()) return it->second;
     const std::string path(asset_path);
-    if (!is_asset_relative(path)) {
-        engine_.log().warning("material \"" + path + "\": not a path under assets/");
-        return nullptr;
-    }
-    std::ifstream in(engine_.asset_path(path), std::ios::binary);
-    if (!in) {
-        engine_.log().warning("material \"" + path + "\": no such asset");
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto parsed = parse_material(text.str(), path, &error);
+    const auto text = read_asset_text(engine_, path, error);
+    if (!text) {
+        engine_.log().warning("material \"" + path + "\": " + error);
+        return nullptr;
+    }
+    auto parsed = parse_material(*text, path, &error);
     if (!parsed) {
         engine_.log().warning("material " + error);
         return nullptr;

@@ -1,16 +1,13 @@
 #include "scene/scene_loader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
+#include "core/asset_file.h"
 #include "core/component.h"
 #include "core/registry.h"
 #include "scene/json_doc.h"
@@ -48,22 +45,6 @@ private:
     size_t index_ = 0;
     bool indexed_ = false;
 };
-
-bool read_text(const fs::path& file, std::string& out, std::string& why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        why = "read error";
-        return false;
-    }
-    out = std::move(s).str();
-    return true;
-}
 
 bool parse_json(std::string_view text, const std::string& file, JsonDoc& doc,
                 std::vector<std::string>& errors) {
@@ -657,14 +638,15 @@ std::shared_ptr<const SceneData> Session::template_data(const std::string& asset
     // A template with errors is remembered as null: its own errors are reported once.
     if (auto it = templates_.find(asset_path); it != templates_.end()) return it->second;
     auto& cached = templates_[asset_path];  // std::map: stays valid while nested templates are added
-    std::string text, why;
-    if (!read_text(data_root / "assets" / asset_path, text, why)) {
+    std::string why;
+    const auto text = read_text_file(data_root / "assets" / asset_path, why);
+    if (!text) {
         errors.push_back(place + ": cannot read the template " + in_quotes(asset_path) + " (" + why + ")");
         return nullptr;
     }
     JsonDoc doc;
     const size_t before = errors.size();
-    if (parse_json(text, asset_path, doc, errors)) {
+    if (parse_json(*text, asset_path, doc, errors)) {
         chain_.push_back(asset_path);
         cached = FileParser(*this, asset_path, errors).parse_template(doc.root());
         chain_.pop_back();
@@ -687,18 +669,6 @@ SceneParse parse_root(Session& session, std::string_view text, const std::string
 
 }  // namespace
 
-bool is_contained_path(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
-    while (!path.empty()) {
-        auto slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        if (part.empty() || part == "." || part == "..") return false;
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (slash != std::string_view::npos && path.empty()) return false;  // a trailing slash
-    }
-    return true;
-}
-
 SceneParse parse_scene_text(const Registry& registry, const fs::path& data_root, std::string_view text,
                             std::string display_name) {
     Session session(registry, data_root);
@@ -708,10 +678,10 @@ SceneParse parse_scene_text(const Registry& registry, const fs::path& data_root,
 SceneParse parse_scene_file(const Registry& registry, const fs::path& data_root, const fs::path& file,
                             std::string display_name) {
     if (display_name.empty()) display_name = file.filename().string();
-    std::string text, why;
-    if (!read_text(file, text, why))
-        return {nullptr, {display_name + ": cannot read the scene file (" + why + ")"}};
-    return parse_scene_text(registry, data_root, text, std::move(display_name));
+    std::string why;
+    const auto text = read_text_file(file, why);
+    if (!text) return {nullptr, {display_name + ": cannot read the scene file (" + why + ")"}};
+    return parse_scene_text(registry, data_root, *text, std::move(display_name));
 }
 
 SceneParse parse_template_file(const Registry& registry, const fs::path& data_root,
@@ -719,24 +689,25 @@ SceneParse parse_template_file(const Registry& registry, const fs::path& data_ro
     std::string name(asset_path);
     if (!is_contained_path(name))
         return {nullptr, {in_quotes(name) + ": expected a template path under assets/"}};
-    std::string text, why;
-    if (!read_text(data_root / "assets" / name, text, why))
-        return {nullptr, {name + ": cannot read the template (" + why + ")"}};
+    std::string why;
+    const auto text = read_text_file(data_root / "assets" / name, why);
+    if (!text) return {nullptr, {name + ": cannot read the template (" + why + ")"}};
     Session session(registry, data_root);
-    return parse_root(session, text, name, true);
+    return parse_root(session, *text, name, true);
 }
 
 BuildList read_build_list(const fs::path& data_root) {
     BuildList list;
     const std::string name = "build.json";
     const fs::path file = data_root / "scenes" / name;
-    std::string text, why;
-    if (!read_text(file, text, why)) {
+    std::string why;
+    const auto text = read_text_file(file, why);
+    if (!text) {
         list.errors.push_back(name + ": cannot read the build list " + file.string() + " (" + why + ")");
         return list;
     }
     JsonDoc doc;
-    if (!parse_json(text, name, doc, list.errors)) return list;
+    if (!parse_json(*text, name, doc, list.errors)) return list;
     auto fail = [&](const std::string& path, const std::string& message) {
         list.errors.push_back(name + ": " + (path.empty() ? "" : path + ": ") + message);
     };

@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/asset_file.h"  // is_contained_path: the rule every data path here follows
 #include "scene/scene_data.h"
 
 namespace engine {
@@ -62,9 +63,5 @@ struct BuildList {
     std::vector<std::string> errors;
 };
 BuildList read_build_list(const std::filesystem::path& data_root);
-
-// True when `path` is a relative path that stays below its folder (no "..", not absolute, no
-// backslashes or empty parts), so data cannot point outside the data root.
-bool is_contained_path(std::string_view path);
 
 }  // namespace engine

@@ -1,12 +1,10 @@
 #include "sprite2d/sprite_assets.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "core/asset_file.h"
 #include "core/engine.h"
 
 namespace engine {
@@ -128,15 +126,6 @@ std::optional<T> parse_list(std::string_view text, const std::string& origin, st
     }
 }
 
-// Asset paths come from scene data: nothing may name a file outside the assets folder.
-bool is_asset_relative(const std::string& path) {
-    std::filesystem::path p(path);
-    if (path.empty() || p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
-}
-
 template <class List, class Item>
 const Item* find_named(const List& list, std::string_view name) {
     for (const Item& item : list)
@@ -174,19 +163,13 @@ const T* SpriteAssets::load(std::map<std::string, std::unique_ptr<T>, std::less<
     if (auto it = cache.find(asset_path); it != cache.end()) return it->second.get();
     const std::string path(asset_path);
     auto& slot = cache[path];  // null until it loads: a failure is reported once
-    if (!is_asset_relative(path)) {
-        engine_.log().error(path + ": not a path under assets/");
-        return nullptr;
-    }
-    std::ifstream in(engine_.asset_path(path), std::ios::binary);
-    if (!in) {
-        engine_.log().error(path + ": no such asset");
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    std::optional<T> parsed = parse(text.str(), path, &error);
+    const auto text = read_asset_text(engine_, path, error);
+    if (!text) {
+        engine_.log().error(path + ": " + error);
+        return nullptr;
+    }
+    std::optional<T> parsed = parse(*text, path, &error);
     if (!parsed) {
         engine_.log().error(error);
         return nullptr;

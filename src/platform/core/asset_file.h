@@ -1,0 +1,36 @@
+// Reading the data files the engine loads by name: scene data, templates and the assets under
+// <data>/assets/. Names come from data a user writes, so each one is checked to stay inside its folder
+// before anything is opened.
+//
+//   std::string error;
+//   if (auto text = read_asset_text(engine, "sprites/hero.json", error)) parse(*text);
+//   else log.error("sprites/hero.json: " + error);
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+
+// True when `path` is a relative path that stays below its folder (no "..", not absolute, no
+// backslashes or empty parts), so data cannot point outside the data root.
+bool is_contained_path(std::string_view path);
+
+// The whole file, or nothing with `why` set to the system's reason ("No such file or directory").
+std::optional<std::string> read_text_file(const std::filesystem::path& file, std::string& why);
+
+// The asset at `relative` under <data>/assets/, or nothing with `error` set to "not a path under
+// assets/" or "no such asset" (callers put the path in front).
+std::optional<std::string> read_asset_text(const Engine& engine, std::string_view relative,
+                                           std::string& error);
+
+// "FILE: line L, column C: malformed JSON (reason)" for a parser's fault in `text`: `what` is the
+// parser's own message (its reason is what follows "column N: "), `byte` the 1-based offset it stopped at.
+std::string json_error_message(std::string_view file, std::string_view text, std::string_view what,
+                               size_t byte);
+
+}  // namespace engine
