@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "camera/bounds.h"
+#include "core/bounds.h"
 #include "camera/material.h"
 #include "core/component.h"
 #include "core/field_types.h"

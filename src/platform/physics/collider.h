@@ -15,7 +15,7 @@
 #pragma once
 #include <string>
 
-#include "camera/bounds.h"
+#include "core/bounds.h"
 #include "core/component.h"
 #include "core/math.h"
 #include "core/registry.h"

@@ -5,7 +5,7 @@
 // Query order: nearest to a camera looking along +z first (lower world z first); at equal z the
 // collider that joined the world (was enabled) later first, as later objects draw on top.
 #pragma once
-#include "camera/bounds.h"
+#include "core/bounds.h"
 #include "core/component.h"
 #include "core/math.h"
 #include "core/registry.h"

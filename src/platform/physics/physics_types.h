@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "camera/bounds.h"
+#include "core/bounds.h"
 #include "core/field_types.h"
 #include "core/math.h"
 #include "core/ref.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "camera/bounds.h"
+#include "core/bounds.h"
 #include "core/component.h"
 #include "core/field_types.h"
 #include "core/math.h"

@@ -1,4 +1,4 @@
-// An axis-aligned box, as renderers report their extent (local or world).
+// An axis-aligned box: the extent of a renderer, a collider or a sprite (local or world).
 #pragma once
 #include <algorithm>
 
