@@ -9,6 +9,7 @@
 //   hero_ctrl_weapons.cpp  NextWeapon, DrawHolster, JustHolster
 //   hero_ctrl_fly.cpp      FlyBtn, _Fly, landing on ground contact
 //   hero_ctrl_states.cpp   the climbing, swimming, combat and ragdoll handlers
+//   hero_ctrl_mission.cpp  tagged trigger volumes, the patient rescue, the web shot, the rescue finale
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -132,6 +133,16 @@ public:
     // --- Operations ----------------------------------------------------------------------------------
     void FlyBtn();
 
+    // Mission hooks, bound to scene buttons and animation events or called by the hero's own timed
+    // calls; the rescue chain is PickupPatients, then Patients after 1 s and fly1 after 2 s.
+    void PickupPatients();
+    void Patients();
+    void fly1();
+    void SPidershot();
+    void SpiderShottoidle();
+    void gamecompletechaku();   // the finale: the rescued patient shown, the injured one hidden
+    void gamecompletechaku1();  // the finale: the rescue flight in the rescue scenes, else completion
+
     // Timed routines.
     engine::Routine NextWeapon();
     engine::Routine DrawHolster(float sec, engine::Ref<engine::Renderer> on,
@@ -157,6 +168,7 @@ public:
     void AimLook();
 
     static void describe(engine::Describe<HeroCtrl>& d);
+    static void describe_mission_hooks(engine::Describe<HeroCtrl>& d);
 
 protected:
     void on_start() override;
@@ -164,6 +176,8 @@ protected:
     void on_root_motion() override;
     void on_ik(int layer) override;
     void on_collision_enter(engine::Collision& collision) override;
+    void on_trigger_enter(engine::Collider& c) override;
+    void on_trigger_exit(engine::Collider& c) override;
 
 private:
     void sample_input();
@@ -186,6 +200,9 @@ private:
     engine::Routine double_direction(bool HeroCtrl::*guard, bool HeroCtrl::*pressed, const char* parameter,
                                      float dTapSpeed, float coolDown);
     void collect_bones();
+    // Entering and leaving a trigger named "WaterTrigger".
+    void water_entry(engine::Collider& water);
+    void water_exit();
     void assign_controller(const engine::AssetPath& controller);
     engine::Animator& animator() { return a.checked(); }
     engine::Body& body() { return rb.checked(); }

@@ -87,6 +87,7 @@ void HeroCtrl::describe(engine::Describe<HeroCtrl>& d) {
         .field("groundTime", &HeroCtrl::groundTime)
         .field("flyCounter", &HeroCtrl::flyCounter);
     d.op("FlyBtn", &HeroCtrl::FlyBtn);
+    describe_mission_hooks(d);
 }
 
 // --- Start-up --------------------------------------------------------------------------------------

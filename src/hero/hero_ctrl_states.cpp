@@ -15,6 +15,8 @@ void HeroCtrl::WallRun() {}
 void HeroCtrl::ragdoll_trigger() {}
 void HeroCtrl::FeetPlacementIK() {}
 void HeroCtrl::AimLook() {}
+void HeroCtrl::water_entry(engine::Collider&) {}
+void HeroCtrl::water_exit() {}
 
 engine::Routine HeroCtrl::WallRunCoolDown(float sec) {
     canWallRun = true;

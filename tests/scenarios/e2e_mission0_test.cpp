@@ -1,0 +1,181 @@
+// Mission 0 played end to end through the real executable, the way a person plays it: from build
+// index 0 on a fresh install through the menu and the mission selection, the objective confirmed,
+// the take-off on the fly button, five checkpoints flown with the stick and the camera look, the
+// completion panel and Next back to the mission selection with mission 1 open. And the same mission
+// lost on time. Both scripts are the playable demos in data/demo/.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+const json* find_object(const json& objects, const std::string& name) {
+    for (const json& o : objects) {
+        if (o["name"] == name) return &o;
+        if (const json* found = find_object(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+const json& component(const json* object, const std::string& type) {
+    static const json none = json::object();
+    if (!object) return none;
+    for (const json& c : (*object)["components"])
+        if (c["type"] == type) return c;
+    return none;
+}
+
+std::string demo(const std::string& name) {
+    return std::string(IW_SOURCE_DATA_DIR) + "/demo/" + name;
+}
+
+class Mission0EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* build = std::getenv("IW_BUILD_DIR");
+        if (!build) GTEST_SKIP() << "IW_BUILD_DIR is not set (ctest sets it)";
+        exe = fs::path(build) / "app" / "ironwing";
+        ASSERT_TRUE(fs::exists(exe)) << exe << " is not built";
+    }
+
+    // One run from build index 0 on a settings file that does not exist yet; the exit status.
+    int run(const std::string& script, const std::vector<std::string>& args = {}) {
+        fs::remove(path("settings.db"));
+        fs::remove(path("dump.json"));
+        std::string cmd = quote(exe.string()) + " run --data " + quote(IW_SOURCE_DATA_DIR) + " --settings " +
+                          quote(path("settings.db")) + " --input " + quote(script) + " --log " +
+                          quote(path("log.txt")) + " --dump " + quote(path("dump.json"));
+        for (const std::string& a : args) cmd += " " + quote(a);
+        cmd += " >" + quote(path("out.txt")) + " 2>&1";
+        const int raw = std::system(cmd.c_str());
+        log = read(path("log.txt"));
+        dump = fs::exists(path("dump.json")) ? json::parse(read(path("dump.json"))) : json::object();
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string path(const std::string& name) const { return (helper.temp_dir() / name).string(); }
+    size_t at(const std::string& text, size_t from = 0) const { return log.find(text, from); }
+    int count(const std::string& text) const {
+        int n = 0;
+        for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1)) ++n;
+        return n;
+    }
+    // The frame of the first log line holding `text`, -1 when none does.
+    long frame_of(const std::string& text) const {
+        size_t p = at(text);
+        if (p == std::string::npos) return -1;
+        size_t begin = log.rfind('\n', p);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        return std::stol(log.substr(begin + 1));
+    }
+    const json* object(const std::string& name) const { return find_object(dump["objects"], name); }
+
+    fs::path exe;
+    iwtest::TestEngine helper;  // for its temporary folder
+    std::string log;
+    json dump;
+};
+
+TEST_F(Mission0EndToEnd, the_demo_is_played_with_the_controls_only) {
+    // No teleporting and no operation called by hand: buttons, the stick and the camera look.
+    std::istringstream script(read(demo("play.input")));
+    for (std::string line; std::getline(script, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string time, action;
+        if (!(words >> time >> action)) continue;
+        EXPECT_TRUE(action == "click" || action == "axis" || action == "quit") << line;
+    }
+}
+
+TEST_F(Mission0EndToEnd, a_fresh_install_flies_mission_0_and_comes_back_with_mission_1_open) {
+    ASSERT_EQ(run(demo("play.input")), 0) << read(path("out.txt"));
+    EXPECT_EQ(at("error:"), std::string::npos) << log;
+    EXPECT_EQ(at("warning:"), std::string::npos) << log;
+
+    // The flight: take-off, then every checkpoint in route order, then the completion.
+    size_t cursor = at("scene \"GamePlay\" loaded");
+    ASSERT_NE(cursor, std::string::npos) << log;
+    cursor = at("FlyBtn: take-off", cursor);
+    ASSERT_NE(cursor, std::string::npos) << log;
+    for (const char* checkpoint : {"CP1", "CP2", "CP3", "CP4", "CP5"}) {
+        SCOPED_TRACE(checkpoint);
+        cursor = at(std::string("] ") + checkpoint + "\n", cursor);
+        ASSERT_NE(cursor, std::string::npos) << log;
+        cursor = at("CheckPoint_Collected", cursor);
+        ASSERT_NE(cursor, std::string::npos) << log;
+    }
+    EXPECT_EQ(count("CheckPoint_Collected"), 5);
+    cursor = at("completion panel shown", cursor);
+    ASSERT_NE(cursor, std::string::npos) << log;
+    EXPECT_NE(at("scene \"LevelsSelection\" loaded", cursor), std::string::npos) << log;
+    EXPECT_EQ(count("completion panel shown"), 1);
+    EXPECT_EQ(at("failure panel shown"), std::string::npos);
+    EXPECT_EQ(at("] complete\n"), std::string::npos) << "won by the checkpoints, not a zone";
+
+    EXPECT_EQ(dump["scene"], "LevelsSelection");
+    EXPECT_EQ(dump["timeScale"], 1.0);
+    EXPECT_EQ(dump["settings"]["CurrentLevel"], 1);
+    EXPECT_EQ(dump["settings"]["UnlockLevels"], 1);
+    for (int mission : {0, 1, 2}) {
+        SCOPED_TRACE(mission);
+        const json* button = object("Mission" + std::to_string(mission));
+        ASSERT_NE(button, nullptr);
+        const bool open = mission <= 1;
+        EXPECT_EQ(component(button, "Button")["interactable"], open);
+        EXPECT_EQ(component(find_object((*button)["children"], "Lock"), "Image")["enabled"], !open);
+    }
+}
+
+TEST_F(Mission0EndToEnd, a_mission_lost_on_time_shows_the_failure_panel_and_keeps_the_progress) {
+    // The progress as the mission began (the clock was started by OK at 16.5 s) ...
+    ASSERT_EQ(run(demo("mission0_timeout.input"), {"--seconds", "20"}), 0) << read(path("out.txt"));
+    ASSERT_EQ(dump["scene"], "GamePlay");
+    const json before = dump["settings"];
+    EXPECT_EQ(before["CurrentLevel"], 0);
+
+    // ... and after its 280 s have run out.
+    ASSERT_EQ(run(demo("mission0_timeout.input")), 0) << read(path("out.txt"));
+    EXPECT_EQ(at("error:"), std::string::npos) << log;
+    EXPECT_EQ(count("failure panel shown"), 1) << log;
+    const long ok_frame = 990;  // 16.5 s at 60 frames a second
+    EXPECT_GE(frame_of("failure panel shown"), ok_frame + 280 * 60);
+    EXPECT_LE(frame_of("failure panel shown"), ok_frame + 280 * 60 + 2);
+    EXPECT_EQ(at("completion panel shown"), std::string::npos);
+    EXPECT_EQ(at("CheckPoint_Collected"), std::string::npos);
+
+    EXPECT_EQ(dump["scene"], "GamePlay");
+    EXPECT_EQ(dump["settings"], before);
+    EXPECT_EQ(dump["settings"].count("UnlockLevels"), 0u);
+    const json* failed = object("FailedPanel");
+    const json* complete = object("CompletePanel");
+    ASSERT_TRUE(failed && complete);
+    EXPECT_EQ((*failed)["active"], true);
+    EXPECT_EQ((*complete)["active"], false);
+    EXPECT_EQ(dump["timeScale"], 0.0);
+}
+
+}  // namespace
