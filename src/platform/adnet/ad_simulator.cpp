@@ -146,7 +146,8 @@ void AdSimulator::show(uint32_t ad) {
     if (!a) return;
     if (a->kind == AdKind::Banner) {
         a->visible = true;
-        engine_.log().info("ads: banner shown");
+        // The view shows whatever it holds; say so when that is nothing, so a run does not read as served.
+        engine_.log().info(a->state == AdState::Loaded ? "ads: banner shown" : "ads: banner shown (no ad loaded)");
         return;
     }
     if (a->state != AdState::Loaded) {
