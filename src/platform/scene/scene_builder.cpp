@@ -26,11 +26,11 @@ public:
         // A deque: nested files add maps while this one is referenced.
         std::vector<GameObject*>& map = maps_.emplace_back(file.objects.size(), nullptr);
         for (size_t i = 0; i < file.objects.size(); ++i) {
-            const ObjectSpec& spec = file.objects[i];
-            GameObject* p = spec.parent < 0 ? parent : map[spec.parent];
-            GameObject* o = spec.instance_of ? instance(spec, p) : &plain(spec, p, file, map);
+            const ObjectSpec& object_spec = file.objects[i];
+            GameObject* p = object_spec.parent < 0 ? parent : map[object_spec.parent];
+            GameObject* o = object_spec.instance_of ? instance(object_spec, p) : &plain(object_spec, p, file, map);
             map[i] = o;
-            if (spec.parent < 0 && roots) roots->push_back(o);
+            if (object_spec.parent < 0 && roots) roots->push_back(o);
         }
         // After the template's own values, so an override wins.
         for (size_t i = 0; i < file.objects.size(); ++i)
@@ -56,16 +56,16 @@ private:
         return engine_.create_object(name, parent);
     }
 
-    GameObject& plain(const ObjectSpec& spec, GameObject* parent, const SceneData& file,
+    GameObject& plain(const ObjectSpec& object_spec, GameObject* parent, const SceneData& file,
                       const std::vector<GameObject*>& map) {
-        GameObject& o = create(spec.name, parent);
-        o.set_tag(spec.tag);
-        o.set_layer(spec.layer);
-        o.set_local_position(spec.position);
-        o.set_local_rotation(spec.rotation);
-        o.set_local_scale(spec.scale);
-        if (!spec.active) o.set_active(false);
-        for (const ComponentSpec& c : spec.components) {
+        GameObject& o = create(object_spec.name, parent);
+        o.set_tag(object_spec.tag);
+        o.set_layer(object_spec.layer);
+        o.set_local_position(object_spec.position);
+        o.set_local_rotation(object_spec.rotation);
+        o.set_local_scale(object_spec.scale);
+        if (!object_spec.active) o.set_active(false);
+        for (const ComponentSpec& c : object_spec.components) {
             Component& component = o.add_component(*c.type);
             if (!c.enabled) component.set_enabled(false);
             jobs_.push_back({c.fields, &component, map, file});
@@ -73,16 +73,16 @@ private:
         return o;
     }
 
-    GameObject* instance(const ObjectSpec& spec, GameObject* parent) {
-        GameObject* o = build_file(*spec.instance_of, parent, nullptr);
-        const ObjectSpec::Given& g = spec.given;
-        if (g.name) o->set_name(spec.name);
-        if (g.tag) o->set_tag(spec.tag);
-        if (g.layer) o->set_layer(spec.layer);
-        if (g.position) o->set_local_position(spec.position);
-        if (g.rotation) o->set_local_rotation(spec.rotation);
-        if (g.scale) o->set_local_scale(spec.scale);
-        if (g.active) o->set_active(spec.active);
+    GameObject* instance(const ObjectSpec& object_spec, GameObject* parent) {
+        GameObject* o = build_file(*object_spec.instance_of, parent, nullptr);
+        const ObjectSpec::Given& g = object_spec.given;
+        if (g.name) o->set_name(object_spec.name);
+        if (g.tag) o->set_tag(object_spec.tag);
+        if (g.layer) o->set_layer(object_spec.layer);
+        if (g.position) o->set_local_position(object_spec.position);
+        if (g.rotation) o->set_local_rotation(object_spec.rotation);
+        if (g.scale) o->set_local_scale(object_spec.scale);
+        if (g.active) o->set_active(object_spec.active);
         return o;
     }
 

@@ -226,8 +226,8 @@ private:
         const Node& node = nodes_[index];
         const JsonValue j = node.j;
         const Place here(node.path);
-        ObjectSpec& spec = data_->objects[index];
-        spec.parent = node.parent;
+        ObjectSpec& object_spec = data_->objects[index];
+        object_spec.parent = node.parent;
         check_keys(j, here, object_key);
         const bool instance = j.contains("template");
         for (size_t m = 0; m < j.size(); ++m) {
@@ -235,30 +235,30 @@ private:
             const std::string_view key = value.key();
             const Place place = here / key;
             if (key == "name")
-                spec.given.name = read_string(value, place, spec.name);
+                object_spec.given.name = read_string(value, place, object_spec.name);
             else if (key == "tag")
-                spec.given.tag = read_string(value, place, spec.tag);
+                object_spec.given.tag = read_string(value, place, object_spec.tag);
             else if (key == "layer")
-                spec.given.layer = read_layer(value, place, spec.layer);
+                object_spec.given.layer = read_layer(value, place, object_spec.layer);
             else if (key == "active")
-                spec.given.active = read_bool(value, place, spec.active);
+                object_spec.given.active = read_bool(value, place, object_spec.active);
             else if (key == "position")
-                spec.given.position = read_vec3(value, place, spec.position);
+                object_spec.given.position = read_vec3(value, place, object_spec.position);
             else if (key == "scale")
-                spec.given.scale = read_vec3(value, place, spec.scale);
+                object_spec.given.scale = read_vec3(value, place, object_spec.scale);
             else if (key == "rotation")
-                spec.given.rotation = read_euler(value, place, spec.rotation);
+                object_spec.given.rotation = read_euler(value, place, object_spec.rotation);
             else if (key == "template")
-                read_instance(value, place, spec);
+                read_instance(value, place, object_spec);
             else if (key == "components" && !instance)
-                read_components(value, place, spec);
+                read_components(value, place, object_spec);
             else if (key == "components")
                 error(place, "a template instance takes \"overrides\", not \"components\"");
             else if (key == "overrides" && !instance)
                 error(place, "only a template instance takes \"overrides\"");
         }
-        if (instance && spec.instance_of)
-            if (JsonValue o = j.find("overrides")) read_overrides(o, here / "overrides", spec);
+        if (instance && object_spec.instance_of)
+            if (JsonValue o = j.find("overrides")) read_overrides(o, here / "overrides", object_spec);
     }
 
     // --- Object properties ----------------------------------------------------------------------
@@ -318,9 +318,9 @@ private:
         return type;
     }
 
-    void read_components(JsonValue list, const Place& place, ObjectSpec& spec) {
+    void read_components(JsonValue list, const Place& place, ObjectSpec& object_spec) {
         if (!list.is_array()) return error(place, "expected a list of components");
-        spec.components.reserve(list.size());
+        object_spec.components.reserve(list.size());
         for (size_t i = 0; i < list.size(); ++i) {
             const Place cplace = place[i];
             const JsonValue entry = list[i];
@@ -343,7 +343,7 @@ private:
                 else
                     read_field(*type, value, cplace / key, c.fields);
             }
-            spec.components.push_back(std::move(c));
+            object_spec.components.push_back(std::move(c));
         }
     }
 
@@ -356,14 +356,14 @@ private:
 
     // --- Template instances ---------------------------------------------------------------------
 
-    void read_instance(JsonValue value, const Place& place, ObjectSpec& spec) {
+    void read_instance(JsonValue value, const Place& place, ObjectSpec& object_spec) {
         if (!value.is_string() || !is_contained_path(value.string()))
             return error(place, "expected a template path under assets/");
-        spec.instance_of =
+        object_spec.instance_of =
             session_.template_data(std::string(value.string()), file_ + ": " + place.str(), errors_);
     }
 
-    void read_overrides(JsonValue list, const Place& place, ObjectSpec& spec) {
+    void read_overrides(JsonValue list, const Place& place, ObjectSpec& object_spec) {
         if (!list.is_array()) return error(place, "expected a list of overrides [{\"type\": ...}]");
         for (size_t i = 0; i < list.size(); ++i) {
             const Place oplace = place[i];
@@ -385,7 +385,7 @@ private:
                 o.index = static_cast<int>(*n);
             }
             o.type = read_type(entry, oplace);
-            if (!o.type || !find_override_target(spec, o, oplace)) continue;
+            if (!o.type || !find_override_target(object_spec, o, oplace)) continue;
             for (size_t m = 0; m < entry.size(); ++m) {
                 const JsonValue value = entry[m];
                 const std::string_view key = value.key();
@@ -397,13 +397,13 @@ private:
                     read_field(*o.type, value, oplace / key, o.fields);
                 }
             }
-            spec.overrides.push_back(std::move(o));
+            object_spec.overrides.push_back(std::move(o));
         }
     }
 
     // Walks the template's object tree by child names, the way the builder will find the object.
-    bool find_override_target(const ObjectSpec& spec, const OverrideSpec& o, const Place& place) {
-        std::pair<const SceneData*, int> at{spec.instance_of.get(), 0};
+    bool find_override_target(const ObjectSpec& object_spec, const OverrideSpec& o, const Place& place) {
+        std::pair<const SceneData*, int> at{object_spec.instance_of.get(), 0};
         std::string_view rest = o.object;
         while (!rest.empty()) {
             auto slash = rest.find('/');
