@@ -8,7 +8,8 @@
 //   hero_ctrl_base.cpp     start-up, the physics tick, root motion, turning, _Base, double-tap evades
 //   hero_ctrl_weapons.cpp  NextWeapon, DrawHolster, JustHolster
 //   hero_ctrl_fly.cpp      FlyBtn, _Fly, landing on ground contact
-//   hero_ctrl_states.cpp   the climbing, swimming, combat and ragdoll handlers
+//   hero_ctrl_combat.cpp   _Combat and the aim look
+//   hero_ctrl_states.cpp   the climbing, swimming and ragdoll handlers
 //   hero_ctrl_mission.cpp  tagged trigger volumes, the patient rescue, the web shot, the rescue finale
 #pragma once
 #include <cstdint>
@@ -190,11 +191,20 @@ private:
     void base_airborne();
     void reset_one_shots();
     void unarmed_attacks();
-    void gait_toggles();
+    // Sets "Attack1" on a press of pointer button 0 (else "Attack2" on button 1) where allowed.
+    void attack(bool first_allowed, bool second_allowed);
+    void gait_toggles(bool by_tag);
+    void reset_evades_and_wall_runs();
+    // _Combat's parts; combat_holster returns false when the rest of the step is skipped.
+    bool combat_holster();
+    void combat_grounded();
+    void combat_airborne();
+    void combat_one_shots();
     void landing_timer();
     void airborne_landing_timer();
     void start_double_tap();
     void draw_weapon();
+    void holster_weapon();
     void ragdoll_trigger();
     void show_holsters(bool sword, bool bow, bool rifle, bool pistol);
     engine::Routine double_direction(bool HeroCtrl::*guard, bool HeroCtrl::*pressed, const char* parameter,

@@ -1,4 +1,4 @@
-// HeroCtrl: the climbing, swimming, combat and ragdoll handlers, the wall run and the IK passes.
+// HeroCtrl: the climbing, swimming and ragdoll handlers, the wall run and the IK passes.
 // They arrive with their own behaviour; until then each state keeps the hero as it is, so the
 // dispatch and the transitions into these states already work.
 #include "core/engine.h"
@@ -8,13 +8,11 @@ namespace game {
 
 void HeroCtrl::_Climb() {}
 void HeroCtrl::_Swim() {}
-void HeroCtrl::_Combat() {}
 void HeroCtrl::_PhysX() {}
 void HeroCtrl::CheckClimb() {}
 void HeroCtrl::WallRun() {}
 void HeroCtrl::ragdoll_trigger() {}
 void HeroCtrl::FeetPlacementIK() {}
-void HeroCtrl::AimLook() {}
 void HeroCtrl::water_entry(engine::Collider&) {}
 void HeroCtrl::water_exit() {}
 
