@@ -9,7 +9,9 @@
 //   hero_ctrl_weapons.cpp  NextWeapon, DrawHolster, JustHolster
 //   hero_ctrl_fly.cpp      FlyBtn, _Fly, landing on ground contact
 //   hero_ctrl_combat.cpp   _Combat and the aim look
-//   hero_ctrl_states.cpp   the climbing, swimming and ragdoll handlers
+//   hero_ctrl_wallrun.cpp  wall-running in the air and its cool-down
+//   hero_ctrl_physical.cpp swimming, the ragdoll and foot placement
+//   hero_ctrl_states.cpp   the climbing handlers and the IK dispatch
 //   hero_ctrl_mission.cpp  tagged trigger volumes, the patient rescue, the web shot, the rescue finale
 #pragma once
 #include <cstdint>
@@ -143,6 +145,12 @@ public:
     void SpiderShottoidle();
     void gamecompletechaku();   // the finale: the rescued patient shown, the injured one hidden
     void gamecompletechaku1();  // the finale: the rescue flight in the rescue scenes, else completion
+
+    // Swimming and the ragdoll.
+    void Floating(float distToSurf, engine::Vec3 liftVec);
+    void StartRagdoll();
+    void EndRagdoll(int32_t s);
+    void MainRotationRagDoll(float f);
 
     // Timed routines.
     engine::Routine NextWeapon();
