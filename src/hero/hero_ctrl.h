@@ -10,8 +10,8 @@
 //   hero_ctrl_fly.cpp      FlyBtn, _Fly, landing on ground contact
 //   hero_ctrl_combat.cpp   _Combat and the aim look
 //   hero_ctrl_wallrun.cpp  wall-running in the air and its cool-down
-//   hero_ctrl_physical.cpp swimming, the ragdoll and foot placement
-//   hero_ctrl_states.cpp   the climbing handlers and the IK dispatch
+//   hero_ctrl_physical.cpp swimming, the ragdoll, foot placement and the IK dispatch
+//   hero_ctrl_climb.cpp    climbing: finding holds and moving on them
 //   hero_ctrl_mission.cpp  tagged trigger volumes, the patient rescue, the web shot, the rescue finale
 #pragma once
 #include <cstdint>
@@ -172,6 +172,15 @@ public:
     void _Combat();
     void _PhysX();
     void CheckClimb();
+    void ClimbTo();
+    void PullUp();
+    void WallClimb();
+    void EdgeClimb();
+    void CornerLerp(float speed);
+    void ExitClimb();
+    // Keeps `dist` at `desiredDist` by moving along `positive` (too far) or `negative` (too near), in
+    // the hero's own axes.
+    void MatchP(float dist, float desiredDist, engine::Vec3 positive, engine::Vec3 negative);
     void WallRun();
     void FeetPlacementIK();
     void AimLook();
@@ -218,6 +227,14 @@ private:
     engine::Routine double_direction(bool HeroCtrl::*guard, bool HeroCtrl::*pressed, const char* parameter,
                                      float dTapSpeed, float coolDown);
     void collect_bones();
+    // Climbing's parts.
+    void climb_search_up();
+    void climb_search_down();
+    bool steep(const engine::GameObject& hold) const;
+    void align_to(const engine::RaycastHit& hit);
+    void take_hold(const engine::RaycastHit& hit, ClimbState state, bool top, bool overhang, bool up);
+    void keep_wall_distance(engine::Vec3 local);
+    void shimmy();
     // Entering and leaving a trigger named "WaterTrigger".
     void water_entry(engine::Collider& water);
     void water_exit();

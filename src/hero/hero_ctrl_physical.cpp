@@ -1,4 +1,4 @@
-// HeroCtrl: swimming, the ragdoll and foot placement. In water the hero floats at a fixed depth and
+// HeroCtrl: swimming, the ragdoll, foot placement and the IK dispatch. In water the hero floats at a fixed depth and
 // swims along the camera's view; a long fall hands the limbs to physics until the body rests, and
 // the hero then stands up facing a side of its root bone; on the ground both feet are put on the
 // floor under them.
@@ -160,6 +160,13 @@ void HeroCtrl::EndRagdoll(int32_t s) {
 }
 
 // --- Foot placement --------------------------------------------------------------------------------
+
+void HeroCtrl::on_ik(int layer) {
+    if (layer == 1)
+        FeetPlacementIK();
+    else if (layer == 2)
+        AimLook();
+}
 
 void HeroCtrl::FeetPlacementIK() {
     engine::Animator& an = animator();
