@@ -238,6 +238,7 @@ private:
     // Entering and leaving a trigger named "WaterTrigger".
     void water_entry(engine::Collider& water);
     void water_exit();
+    void float_and_swim(float distToSurf, engine::Vec3 swim);
     void assign_controller(const engine::AssetPath& controller);
     engine::Animator& animator() { return a.checked(); }
     engine::Body& body() { return rb.checked(); }

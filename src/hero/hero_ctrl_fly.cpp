@@ -56,6 +56,8 @@ void HeroCtrl::_Fly() {
 
 void HeroCtrl::on_collision_enter(engine::Collision& collision) {
     if (!collision.object || !collision.object->compare_tag("Ground")) return;
+    // A climb cut short here must not leave its sub-state behind, or the next E re-enters Climb.
+    if (baseState == BaseState::Climb) climbState = ClimbState::None;
     assign_controller(animCtrl.baseC);
     start_routine(JustHolster());
     baseState = BaseState::Base;

@@ -63,8 +63,15 @@ void HeroCtrl::_Swim() {
         body().velocity = (hero->right() * h + cam->forward() * v).normalized() * swimSpeed;
     else if (grounded)
         body().velocity = (hero->right() * h + hero->forward() * v).normalized() * swimSpeed;
-    else
-        Floating(distToSurf, hero->right() * h + hero->forward() * v + liftVector);
+    else  // at the surface: swim on while easing down to the floating depth
+        float_and_swim(distToSurf, hero->right() * h + hero->forward() * v);
+}
+
+// As Floating with the buoyancy, but the swimming part keeps its direction whichever way the hero
+// is eased: flipped with the lift it would carry him backwards against the stick.
+void HeroCtrl::float_and_swim(float distToSurf, Vec3 swim) {
+    const Vec3 target = swim + (distToSurf > offsetToSurf ? liftVector : -liftVector);
+    body().velocity = Vec3::lerp(body().velocity, target, 2 * time().delta_time());
 }
 
 // --- The ragdoll -----------------------------------------------------------------------------------

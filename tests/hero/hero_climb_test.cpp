@@ -167,5 +167,46 @@ TEST(HeroClimb, an_outside_corner_turns_the_hero_onto_the_next_edge) {
     EXPECT_NEAR(Vec3::angle(w.s.player->forward(), Vec3(-1, 0, 0)), 0, 1);
 }
 
+TEST(HeroClimb, a_free_wall_is_climbed_up_to_hang_from_its_top_and_down_to_the_ground) {
+    HeroScene s;
+    s.settle();
+    // An 8 m wall right in front; its origin is at the top of its face.
+    engine::GameObject& wall = s.e().create_object("climbWall");
+    wall.set_layer(9);
+    wall.set_position({0, 8, 0.8f});
+    wall.set_local_scale({4, 1, 1});
+    auto& c = wall.add_component<engine::BoxCollider>();
+    c.center = {0, -4, 1};
+    c.size = {1, 8, 2};
+    s.frame();
+    s.input().set_axis("Vertical", 1);
+    s.tap(KeyCode::E);
+    EXPECT_EQ(s.hero->climbState, ClimbState::Wall) << "found by the front ray while grounded";
+    EXPECT_TRUE(s.hero->isTop);
+    s.seconds(3);
+    EXPECT_TRUE(s.anim().get_bool("WallClimb"));
+    EXPECT_NEAR(wall.inverse_transform_point(s.player->position()).z, -0.2f, 0.05f);
+    EXPECT_GT(s.player->position().y, 1.5f);
+
+    s.input().set_axis("Vertical", -1);  // back down until the feet find the ground
+    for (int i = 0; i < 300 && s.hero->baseState == BaseState::Climb; ++i) s.frame();
+    s.input().set_axis("Vertical", 0);
+    EXPECT_EQ(s.hero->baseState, BaseState::Base);
+    EXPECT_FALSE(s.body->isKinematic);
+    s.seconds(0.5);  // the last half metre is a drop
+    EXPECT_NEAR(s.player->position().y, 0, 0.05f);
+
+    s.input().set_axis("Vertical", 1);
+    s.tap(KeyCode::E);
+    s.seconds(9);
+    EXPECT_EQ(s.hero->climbState, ClimbState::Edge) << "hangs once near the top";
+    EXPECT_NEAR(s.player->position().y, 8 - 2.12f, 0.05f);
+    s.input().set_axis("Vertical", 0);
+    s.tap(KeyCode::E);
+    s.seconds(2.5);
+    EXPECT_EQ(s.hero->baseState, BaseState::Base);
+    EXPECT_NEAR(s.player->position().y, 8, 0.1f) << "pulled up onto the top";
+}
+
 }  // namespace
 }  // namespace hero_test
