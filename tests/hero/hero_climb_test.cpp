@@ -18,8 +18,8 @@ using game::ClimbState;
 // The wall's face is at z = 1, its top at y = 3; the edge runs along the top of the face, 4 m long
 // (its local x is -0.5 to 0.5 from end to end) and faces into the wall.
 struct ClimbWall {
-    explicit ClimbWall(const char* edge_name = "climbObjectTop", int edge_layer = 9) {
-        s.settle();
+    explicit ClimbWall(const char* edge_name = "climbObjectTop", int edge_layer = 9, Vec3 hero_at = {})
+        : s({.hero_at = hero_at}) {
         engine::GameObject& wall = s.e().create_object("Wall");
         wall.set_position({0, 1.5f, 1.5f});
         wall.add_component<engine::BoxCollider>().size = {6, 3, 1};
@@ -30,7 +30,7 @@ struct ClimbWall {
         auto& c = edge->add_component<engine::BoxCollider>();
         c.center = {0, -0.1f, 0.15f};
         c.size = {1, 0.2f, 0.3f};
-        s.frame();
+        s.settle();
     }
     // E with the vertical axis up, as a player reaches for the edge above.
     void grab() {
@@ -141,6 +141,62 @@ TEST(HeroClimb, jumping_off_returns_to_base_and_jumps_when_the_stick_is_pushed) 
         EXPECT_EQ(w.s.anim().get_bool("Jump"), pushed) << pushed;
         EXPECT_FALSE(w.s.hero->jumpOffNext);
     }
+}
+
+TEST(HeroClimb, from_the_top_backing_down_with_e_hangs_from_the_edge_below) {
+    // Backing toward the drop, the hero faces the way the edge does; looking out over it, its right
+    // axis is turned half round from the edge's, which is too steep a hold.
+    for (float yaw : {0.0f, 180.0f}) {
+        ClimbWall w("climbObjectTop", 9, {0, 3, 1.4f});
+        EXPECT_NEAR(w.s.player->position().y, 3, 0.05f) << "standing on the block";
+        w.s.player->set_rotation(engine::Quat::euler(0, yaw, 0));
+        w.s.input().set_axis("Vertical", -1);
+        w.s.tap(KeyCode::E);
+        w.s.input().set_axis("Vertical", 0);
+        if (yaw != 0) {
+            EXPECT_EQ(w.s.hero->baseState, BaseState::Base);
+            continue;
+        }
+        EXPECT_EQ(w.s.hero->baseState, BaseState::Climb);
+        w.s.frame();
+        EXPECT_TRUE(w.s.anim().get_bool("ClimbDown"));
+        w.s.seconds(2);
+        EXPECT_EQ(w.s.hero->climbState, ClimbState::Edge);
+        EXPECT_NEAR(w.on_edge().y, -2.12f, 0.02f);
+        EXPECT_NEAR(w.on_edge().z, -0.2f, 0.02f);
+    }
+}
+
+TEST(HeroClimb, in_the_air_the_search_reaches_less_and_a_free_wall_is_moved_onto_first) {
+    // An edge 1 m above the hands: in reach from the ground, out of it in the air.
+    for (bool airborne : {false, true}) {
+        ClimbWall w("climbObject");
+        w.edge->set_position({0, 3.2f + 0.4f + 1, 1});
+        w.s.frame();
+        if (airborne) {  // E in the same step the probe finds no ground
+            w.s.body->useGravity = false;
+            w.s.player->set_position({0, 0.2f, 0});
+            w.s.hero->groundedDistance = 0.1f;
+            w.s.frame();
+        }
+        w.grab();
+        EXPECT_EQ(w.s.hero->baseState, airborne ? BaseState::Base : BaseState::Climb) << airborne;
+    }
+    HeroScene s;
+    s.settle();
+    engine::GameObject& wall = s.e().create_object("climbWall");
+    wall.set_layer(9);
+    wall.set_position({0, 8, 0.8f});
+    auto& c = wall.add_component<engine::BoxCollider>();
+    c.center = {0, -4, 1};
+    c.size = {1, 8, 2};
+    s.hero->groundedDistance = 0.1f;
+    s.body->useGravity = false;
+    s.player->set_position({0, 0.5f, 0});
+    s.frame();
+    s.input().set_axis("Vertical", 1);
+    s.tap(KeyCode::E);
+    EXPECT_EQ(s.hero->climbState, ClimbState::Area) << "found by the front ray in the air";
 }
 
 TEST(HeroClimb, an_outside_corner_turns_the_hero_onto_the_next_edge) {
