@@ -238,7 +238,7 @@ void HeroCtrl::shimmy() {
     engine::RaycastHit hit;
     if (physics().sphere_cast(hands, 0.2f, right ? hero->right() : -hero->right(), hit, 0.4f, climbLayers,
                               engine::TriggerQuery::Ignore) &&
-        hit.transform && hit.transform.get() != curT.get()) {
+        hit.transform) {
         nextPoint = hit.point;
         curT = hit.transform;
         an.set_bool(right ? "CornerR" : "CornerL", true);
