@@ -6,7 +6,14 @@ namespace game {
 
 void FinishCounter::describe(engine::Describe<FinishCounter>& d) {
     d.field("needed", &FinishCounter::needed).field("panel", &FinishCounter::panel);
+    d.field("watch", &FinishCounter::watch).field("watchTag", &FinishCounter::watchTag);
     d.op("Finished", &FinishCounter::Finished);
+}
+
+void FinishCounter::on_frame() {
+    if (watched_ || !watch || watchTag.empty() || !watch->compare_tag(watchTag)) return;
+    watched_ = true;
+    Finished(watch);
 }
 
 void FinishCounter::Finished(engine::Ref<engine::GameObject> what) {

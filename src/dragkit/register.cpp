@@ -1,5 +1,6 @@
 #include "dragkit/register.h"
 
+#include "dragkit/DressupPicker.h"
 #include "dragkit/FinishCounter.h"
 #include "dragkit/JigSaw.h"
 #include "dragkit/cleaning_tool.h"
@@ -29,6 +30,7 @@ void register_dragkit(engine::Registry& r) {
     r.add<Dialogbtn>("Dialogbtn");
     r.add<Scroller>("Scroller");
     r.add<DressupDialogScene>("DressupDialogScene");
+    r.add<DressupPicker>("DressupPicker");
     r.add<FinishCounter>("FinishCounter");
 }
 

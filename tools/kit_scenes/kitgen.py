@@ -65,8 +65,8 @@ def particles(order=0, duration=1.0, loop=False):
     return comp("ParticleSystem", duration=duration, loop=loop, sortOrder=order)
 
 
-def camera():
-    return obj("Main Camera", (0, 0, -10), [comp("Camera", orthographic=True, orthographicSize=ORTHO_SIZE)],
+def camera(ortho_size=ORTHO_SIZE):
+    return obj("Main Camera", (0, 0, -10), [comp("Camera", orthographic=True, orthographicSize=ortho_size)],
                id="camera", tag="MainCamera")
 
 
@@ -101,18 +101,20 @@ class Collection:
         write_json(os.path.join("assets", self.asset), {"sprites": self.sprites})
 
 
-def px(x, y):
-    return SCREEN_W / 2 + x * PX_PER_UNIT, SCREEN_H / 2 + y * PX_PER_UNIT
 
 
 class InputScript:
     """Pointer-only input, one line per frame while the pointer moves. `frame` is the frame the next
     action lands in; a press lands on the tool's centre, so the tool then sits under the pointer."""
 
-    def __init__(self, title):
+    def __init__(self, title, width=SCREEN_W, height=SCREEN_H, ortho_size=ORTHO_SIZE):
         self.lines = ["# " + line for line in title.strip().splitlines()]
         self.frame = 30
         self.at = (0.0, 0.0)
+        self.width, self.height, self.scale = width, height, height / (2 * ortho_size)
+
+    def px(self, x, y):
+        return self.width / 2 + x * self.scale, self.height / 2 + y * self.scale
 
     def _t(self):
         # Rounded down, so the line lands in its own frame and never in the next one.
@@ -126,16 +128,16 @@ class InputScript:
 
     def down(self, x, y):
         self.at = (x, y)
-        self.lines.append("%s pointer down 0 %.2f %.2f" % ((self._t(),) + px(x, y)))
+        self.lines.append("%s pointer down 0 %.2f %.2f" % ((self._t(),) + self.px(x, y)))
         self.frame += 1
 
     def move(self, x, y):
         self.at = (x, y)
-        self.lines.append("%s pointer move %.2f %.2f" % ((self._t(),) + px(x, y)))
+        self.lines.append("%s pointer move %.2f %.2f" % ((self._t(),) + self.px(x, y)))
         self.frame += 1
 
     def up(self):
-        self.lines.append("%s pointer up 0 %.2f %.2f" % ((self._t(),) + px(*self.at)))
+        self.lines.append("%s pointer up 0 %.2f %.2f" % ((self._t(),) + self.px(*self.at)))
         self.frame += 1
 
     def glide(self, x, y, seconds=0.5):
@@ -166,3 +168,64 @@ class InputScript:
         path = os.path.join(DATA, relative)
         with open(path, "w") as f:
             f.write("\n".join(self.lines) + "\n")
+
+
+class Mt64:
+    """The engine's random source (std::mt19937_64) and its range_int, so a generated script can
+    follow the random choices a scene makes with the runner's default seed 0."""
+    M = (1 << 64) - 1
+
+    def __init__(self, seed=0):
+        self.mt = [seed & self.M]
+        for i in range(1, 312):
+            prev = self.mt[-1]
+            self.mt.append((6364136223846793005 * (prev ^ (prev >> 62)) + i) & self.M)
+        self.index = 312
+
+    def _twist(self):
+        upper, lower = 0xFFFFFFFF80000000, 0x7FFFFFFF
+        for i in range(312):
+            x = (self.mt[i] & upper) | (self.mt[(i + 1) % 312] & lower)
+            xa = x >> 1
+            if x & 1:
+                xa ^= 0xB5026F5AA96619E9
+            self.mt[i] = self.mt[(i + 156) % 312] ^ xa
+        self.index = 0
+
+    def next(self):
+        if self.index >= 312:
+            self._twist()
+        y = self.mt[self.index]
+        self.index += 1
+        y ^= (y >> 29) & 0x5555555555555555
+        y ^= (y << 17) & 0x71D67FFFEDA60000
+        y ^= (y << 37) & 0xFFF7EEE000000000
+        y ^= y >> 43
+        return y & self.M
+
+    def range_int(self, lo, hi):
+        return lo + self.next() % (hi - lo + 1)
+
+
+def panel_art(c):
+    c.add("board", 7.0, 3.5, (1.0, 0.95, 0.7))
+    c.add("well_done", 5.0, 1.0, (0.9, 0.4, 0.1))
+    c.add("star", 0.6, 0.6, (1.0, 0.85, 0.1))
+    c.add("badge", 0.9, 0.9, (0.3, 0.6, 1.0))
+    c.add("heart", 0.6, 0.6, (1.0, 0.3, 0.4))
+
+
+def well_done_panel(collection):
+    """The "well done" panel the FinishCounter shows: it fades in and its parts keep moving."""
+    s = lambda name, order, alpha=None: sprite(collection, name, order, alpha)
+    return obj("WellDonePanel", (0, 0, -2), active=False, children=[
+        obj("WellDoneBoard", (0, 0), [s("board", 60, 0), comp("FadeOut", time=0.5, alphaVal=1)]),
+        obj("WellDoneText", (0, 0.6), [s("well_done", 61), comp("ZoomInOut", x=0.05, y=0.05, time=0.4)]),
+        obj("WellDoneStar", (-2.6, 0.9), [s("star", 61), comp("BlinkEffect", timeMin=0.2, timeMax=0.6)]),
+        obj("WellDoneBadge", (0, -0.8), [s("badge", 61), comp("punchScaleEffect")]),
+        obj("WellDoneHeart", (2.6, 0.9), [s("heart", 61), comp("ButtonEffect")])])
+
+
+def tap(script, x, y):
+    script.down(x, y)
+    script.up()
