@@ -15,7 +15,7 @@ namespace game {
 class Dialogbtn : public engine::Component {
 public:
     int nameOfParent = 0;  // passed with the release notification
-    engine::AssetPath texture1, texture2;  // read by nothing
+    std::string texture1, texture2;  // images named by the scene, read by nothing
     Notification<> TouchDown_Click_Event;
     Notification<int> TouchDown_Click_Event_with_int_params;
 
