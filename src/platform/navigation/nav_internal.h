@@ -113,6 +113,9 @@ struct State {
     void warn_once(const std::string& text);
     // Builds the Detour mesh from baked tiles; false when Detour refuses them (a corrupt cache).
     bool install(BakedMesh& baked);
+    // After a search that missed the goal: the reachable polygons up to the one nearest to
+    // `target` (into polys, returned count) and the point nearest to it there (goal).
+    int nearest_reachable(const float* target, float* goal);
     void drop();
 };
 

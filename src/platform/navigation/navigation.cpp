@@ -1,6 +1,10 @@
 #include "navigation/navigation.h"
 
 #include <DetourCommon.h>
+#include <DetourNode.h>
+
+#include <algorithm>
+#include <limits>
 
 #include <chrono>
 #include <cstdio>
@@ -67,6 +71,28 @@ void State::drop() {
     info = {};
     debug = {};
     debug_fresh = false;
+}
+
+// Detour ends a partial path at the polygon it entered nearest to the goal, measured from where
+// it entered; the reachable point nearest to the goal can lie on another polygon. The search has
+// visited every reachable polygon by now: pick the one whose closest point is nearest and walk its
+// parents back to the start.
+int State::nearest_reachable(const float* target, float* goal) {
+    const dtNodePool* pool = query->getNodePool();
+    const dtNode* best = nullptr;
+    float best_d = std::numeric_limits<float>::infinity();
+    for (int i = 1; i <= pool->getNodeCount(); ++i) {
+        const dtNode* n = pool->getNodeAtIdx(static_cast<unsigned>(i));
+        if (!n || !n->id || !(n->flags & (DT_NODE_OPEN | DT_NODE_CLOSED))) continue;
+        float p[3];
+        if (dtStatusFailed(query->closestPointOnPoly(n->id, target, p, nullptr))) continue;
+        const float d = dtVdistSqr(p, target);
+        if (d < best_d) best_d = d, best = n, dtVcopy(goal, p);
+    }
+    int count = 0;
+    for (const dtNode* n = best; n && count < kMaxPathPolys; n = pool->getNodeAtIdx(n->pidx)) polys[count++] = n->id;
+    std::reverse(polys.begin(), polys.begin() + count);
+    return count;
 }
 
 bool State::install(BakedMesh& baked) {
@@ -199,7 +225,7 @@ bool Navigation::calculate_path(Vec3 from, Vec3 to, uint32_t area_mask, NavMeshP
         const bool reached = s.polys[count - 1] == end;
         float goal[3];
         dtVcopy(goal, epos);
-        if (!reached) s.query->closestPointOnPoly(s.polys[count - 1], epos, goal, nullptr);
+        if (!reached) count = s.nearest_reachable(epos, goal);
         int corners = 0;
         s.query->findStraightPath(spos, goal, s.polys.data(), count, s.straight.data(), s.straight_flags.data(),
                                   s.straight_refs.data(), &corners, kMaxPathPolys);
