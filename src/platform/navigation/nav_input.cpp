@@ -69,8 +69,8 @@ void read_settings(Engine& engine, BakeInput& in) {
     b.agent_height = checked(log, s, "agentHeight", src.agentHeight, 2, 0.1f, 100);
     b.max_climb = checked(log, s, "maxClimb", src.maxClimb, 0.4f, 0, 20);
     b.max_slope = checked(log, s, "maxSlope", src.maxSlope, 45, 0, 89);
-    b.cell_size = checked(log, s, "cellSize", src.cellSize, 0.25f, 0.05f, 4);
-    b.cell_height = checked(log, s, "cellHeight", src.cellHeight, 0.1f, 0.02f, 2);
+    b.cell_size = checked(log, s, "cellSize", src.cellSize, 0.3f, 0.05f, 4);
+    b.cell_height = checked(log, s, "cellHeight", src.cellHeight, 0.2f, 0.02f, 2);
     b.tile_size = static_cast<int>(checked(log, s, "tileSize", static_cast<float>(src.tileSize), 128, 16, 1024));
     b.center = src.center;
     b.size = src.size;

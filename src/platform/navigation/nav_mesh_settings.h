@@ -22,8 +22,8 @@ public:
     float agentHeight = 2.0f;   // metres, 0.1-100: the clearance a walkable place needs above it
     float maxClimb = 0.4f;      // metres, 0-20: the highest step an agent walks up
     float maxSlope = 45.0f;     // degrees, 0-89: the steepest walkable slope
-    float cellSize = 0.25f;     // metres, 0.05-4: horizontal voxel size (about radius / 2)
-    float cellHeight = 0.1f;    // metres, 0.02-2: vertical voxel size
+    float cellSize = 0.3f;      // metres, 0.05-4: horizontal voxel size (radius / 2 to radius / 3 is precise)
+    float cellHeight = 0.2f;    // metres, 0.02-2: vertical voxel size (at most maxClimb / 2)
     int tileSize = 128;         // cells per tile edge, 16-1024; tiles bake in parallel
     Vec3 center;                // world-space centre of the bake box
     Vec3 size;                  // metres; zero: around every source
