@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "nav_fixture.h"
@@ -110,6 +111,13 @@ TEST_F(BridgeTest, AnAreaMaskWithoutTheOnlyBridgeGivesAPartialPath) {
 
     // A start on the bridge itself is off the mesh for that mask.
     EXPECT_EQ(nav.calculate_path({0, 0, 0}, to, 1u << kNavAreaWalkable).status, NavMeshPathStatus::invalid);
+
+    // The window's view: triangles tagged with their areas, and the last path asked for.
+    const NavMeshDebugData& debug = nav.debug_data();
+    ASSERT_EQ(debug.triangles.size(), 3 * debug.areas.size());
+    EXPECT_NE(std::find(debug.areas.begin(), debug.areas.end(), bridge), debug.areas.end());
+    EXPECT_NE(std::find(debug.areas.begin(), debug.areas.end(), kNavAreaWalkable), debug.areas.end());
+    EXPECT_EQ(debug.last_path.status, NavMeshPathStatus::invalid);
 }
 
 TEST_F(NavTest, SamplePositionFindsTheNearestPointWithinTheRadius) {

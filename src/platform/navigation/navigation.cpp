@@ -84,6 +84,19 @@ int State::nearest_reachable(const float* target, float* goal) {
     for (int i = 1; i <= pool->getNodeCount(); ++i) {
         const dtNode* n = pool->getNodeAtIdx(static_cast<unsigned>(i));
         if (!n || !n->id || !(n->flags & (DT_NODE_OPEN | DT_NODE_CLOSED))) continue;
+        // Most polygons lie farther away than the best so far, sideways already: skip them cheaply.
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        mesh->getTileAndPolyByRefUnsafe(n->id, &tile, &poly);
+        float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+        for (int v = 0; v < poly->vertCount; ++v) {
+            const float* q = &tile->verts[poly->verts[v] * 3];
+            lo[0] = std::min(lo[0], q[0]), hi[0] = std::max(hi[0], q[0]);
+            lo[1] = std::min(lo[1], q[2]), hi[1] = std::max(hi[1], q[2]);
+        }
+        const float dx = std::max({lo[0] - target[0], 0.0f, target[0] - hi[0]});
+        const float dz = std::max({lo[1] - target[2], 0.0f, target[2] - hi[1]});
+        if (dx * dx + dz * dz >= best_d) continue;
         float p[3];
         if (dtStatusFailed(query->closestPointOnPoly(n->id, target, p, nullptr))) continue;
         const float d = dtVdistSqr(p, target);
