@@ -15,6 +15,7 @@ TEST_F(NavTest, PathGoesAroundAWallThroughItsDoor) {
     ASSERT_GE(p.corners.size(), 3u);
     EXPECT_NEAR(p.corners.front().x, -10, 0.3f);
     EXPECT_NEAR(p.corners.back().x, 10, 0.3f);
+    for (Vec3 c : p.corners) EXPECT_NEAR(c.y, 0, 0.02f) << "corners lie on the floor";
     // Through the door, keeping the agent's radius from its posts.
     EXPECT_TRUE(crosses_x0_within(p, 8.4f, 11.6f));
     EXPECT_GT(p.length(), 2 * std::sqrt(10.0f * 10 + 8 * 8));

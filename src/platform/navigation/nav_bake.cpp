@@ -155,7 +155,10 @@ bool bake_tile(rcContext& ctx, const BakeInput& in, const Grid& g, int tx, int t
     rcConfig cfg = g.cfg;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
     cfg.bmin[0] = in.bounds.min.x + static_cast<float>(tx) * g.tile_world - border;
-    cfg.bmin[1] = in.bounds.min.y - cfg.ch;
+    // Recast reports a surface at the top of its voxel. With the voxel grid on world multiples of the
+    // cell height, lifted a hair, floors at such heights (y = 0 above all) come out where they are
+    // instead of one voxel up whenever the division rounds the wrong way.
+    cfg.bmin[1] = cfg.ch * std::floor(in.bounds.min.y / cfg.ch) - cfg.ch + std::min(1e-3f, 0.05f * cfg.ch);
     cfg.bmin[2] = in.bounds.min.z + static_cast<float>(tz) * g.tile_world - border;
     cfg.bmax[0] = cfg.bmin[0] + g.tile_world + 2 * border;
     cfg.bmax[1] = in.bounds.max.y + in.settings.agent_height;

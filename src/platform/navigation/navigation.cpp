@@ -164,7 +164,7 @@ bool Navigation::bake() {
         const CacheRead r = read_cache(file, in.hash, baked);
         loaded = r == CacheRead::ok && s.install(baked);
         if (r == CacheRead::stale)
-            log.warning("nav-mesh cache " + file.string() + " is stale (the scene changed); baking again");
+            log.warning("nav-mesh cache " + file.string() + " is stale (what goes into the bake changed); baking again");
         else if (r == CacheRead::corrupt || (r == CacheRead::ok && !loaded))
             log.warning("nav-mesh cache " + file.string() + " is corrupt; baking again");
     }
