@@ -2,9 +2,8 @@
 // 10,000 start/end pairs (goal: at most 1.1x), the bake of the "GamePlay" city (goal: at most
 // 200 ms) and its load from a valid cache (goal: at most 10 ms), plus a synthetic 400 x 400 m city
 // for scale.
-#include <benchmark/benchmark.h>
-
 #include <DetourNavMeshQuery.h>
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
@@ -103,7 +102,9 @@ struct Pairs {
     std::vector<Vec3> from, to;
 };
 
-float frand() { return static_cast<float>(rand()) / static_cast<float>(RAND_MAX); }  // NOLINT: Detour's callback
+float frand() {
+    return static_cast<float>(rand()) / static_cast<float>(RAND_MAX);
+}  // NOLINT: Detour's callback
 
 Pairs random_pairs(Navigation& nav, int count) {
     auto& st = nav.impl();
@@ -135,7 +136,8 @@ void BM_PathQueryOurs(benchmark::State& state) {
             benchmark::DoNotOptimize(path.corners.data());
         }
     state.SetItemsProcessed(state.iterations() * kPairs);
-    state.counters["complete"] = static_cast<double>(complete) / static_cast<double>(state.iterations() * kPairs);
+    state.counters["complete"] =
+        static_cast<double>(complete) / static_cast<double>(state.iterations() * kPairs);
 }
 BENCHMARK(BM_PathQueryOurs)->Unit(benchmark::kMillisecond);
 

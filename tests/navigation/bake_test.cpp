@@ -3,8 +3,8 @@
 #include "camera/renderer.h"
 #include "nav_fixture.h"
 #include "navigation/register.h"
-#include "physics/register.h"
 #include "physics/mesh_collider.h"
+#include "physics/register.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_loader.h"
 
@@ -39,8 +39,8 @@ TEST_F(NavTest, TheInsideOfAClosedShapeIsNotWalkable) {
     for (const Case& c : cases) {
         NavMeshHit hit;
         if (nav.sample_position(c.floor, 1, kNavAllAreas, hit))
-            ADD_FAILURE() << c.what << ": walkable inside at " << hit.position.x << ", " << hit.position.y << ", "
-                          << hit.position.z;
+            ADD_FAILURE() << c.what << ": walkable inside at " << hit.position.x << ", " << hit.position.y
+                          << ", " << hit.position.z;
         EXPECT_TRUE(nav.sample_position(c.top, 0.5f, kNavAllAreas, hit)) << c.what << ": its top is walkable";
     }
 }
@@ -104,7 +104,9 @@ TEST_F(NavTest, ACorruptCacheIsBakedAgain) {
     struct Case {
         const char* what;
         std::string contents;
-    } cases[] = {{"truncated", good.substr(0, good.size() / 3)}, {"one byte flipped", flipped}, {"empty", ""},
+    } cases[] = {{"truncated", good.substr(0, good.size() / 3)},
+                 {"one byte flipped", flipped},
+                 {"empty", ""},
                  {"not ours", std::string(good.size(), 'x')}};
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.contents;
@@ -145,7 +147,8 @@ TEST_F(NavTest, SceneDataSetsTheBakeAndItsAreas) {
                                             "areaNames": ["Mud"], "areaCosts": [5]}]},
         {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
         {"name": "Puddle", "components": [{"type": "NavMeshModifierVolume", "size": [6, 2, 6], "area": "Mud"}]}
-    ]})", "Nav.json");
+    ]})",
+                                  "Nav.json");
     ASSERT_TRUE(parse.ok()) << (parse.errors.empty() ? "" : parse.errors.front());
     build_scene(*eng, *parse.data);
     eng->step_frame();  // the settings bake as the scene starts

@@ -119,10 +119,12 @@ bool fill_solid(rcContext& ctx, const Source& s, rcHeightfield& hf, int merge) {
             const size_t i = static_cast<size_t>(z - z0) * w + (x - x0);
             if (!(lo[i] <= hi[i]) || hi[i] < hf.bmin[1]) continue;
             // The same rounding the rasteriser uses, so the fill meets the top surface's span.
-            const int smin = std::clamp(static_cast<int>(std::floor((lo[i] - hf.bmin[1]) / ch)), 0, RC_SPAN_MAX_HEIGHT);
-            const int smax = std::clamp(static_cast<int>(std::ceil((hi[i] - hf.bmin[1]) / ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
-            if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                           RC_NULL_AREA, merge))
+            const int smin =
+                std::clamp(static_cast<int>(std::floor((lo[i] - hf.bmin[1]) / ch)), 0, RC_SPAN_MAX_HEIGHT);
+            const int smax = std::clamp(static_cast<int>(std::ceil((hi[i] - hf.bmin[1]) / ch)), smin + 1,
+                                        RC_SPAN_MAX_HEIGHT);
+            if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                           static_cast<unsigned short>(smax), RC_NULL_AREA, merge))
                 return false;
         }
     return true;
@@ -134,10 +136,12 @@ bool rasterize(rcContext& ctx, const BakeInput& in, const rcConfig& cfg, rcHeigh
         if (!overlaps(s.bounds, cfg.bmin, cfg.bmax)) continue;
         const int nv = static_cast<int>(s.verts.size() / 3), nt = static_cast<int>(s.tris.size() / 3);
         areas.assign(static_cast<size_t>(nt), RC_NULL_AREA);
-        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, s.verts.data(), nv, s.tris.data(), nt, areas.data());
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, s.verts.data(), nv, s.tris.data(), nt,
+                                areas.data());
         for (unsigned char& a : areas)
             if (a == RC_WALKABLE_AREA) a = recast_area(s.area);
-        if (!rcRasterizeTriangles(&ctx, s.verts.data(), nv, s.tris.data(), areas.data(), nt, hf, cfg.walkableClimb))
+        if (!rcRasterizeTriangles(&ctx, s.verts.data(), nv, s.tris.data(), areas.data(), nt, hf,
+                                  cfg.walkableClimb))
             return false;
         if (s.solid && !fill_solid(ctx, s, hf, cfg.walkableClimb)) return false;
     }
@@ -146,8 +150,8 @@ bool rasterize(rcContext& ctx, const BakeInput& in, const rcConfig& cfg, rcHeigh
 
 void mark_volumes(rcContext& ctx, const BakeInput& in, rcCompactHeightfield& chf) {
     for (const Volume& v : in.volumes)
-        rcMarkConvexPolyArea(&ctx, v.footprint.data(), static_cast<int>(v.footprint.size() / 3), v.ymin, v.ymax,
-                             recast_area(v.area), chf);
+        rcMarkConvexPolyArea(&ctx, v.footprint.data(), static_cast<int>(v.footprint.size() / 3), v.ymin,
+                             v.ymax, recast_area(v.area), chf);
 }
 
 // Bakes one tile; true with empty data when nothing walkable lies in it.
@@ -167,29 +171,34 @@ bool bake_tile(rcContext& ctx, const BakeInput& in, const Grid& g, int tx, int t
     out.y = tz;
 
     Heightfield hf(rcAllocHeightfield());
-    if (!hf.p || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return false;
+    if (!hf.p || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return false;
     if (!rasterize(ctx, in, cfg, *hf)) return false;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
 
     Compact chf(rcAllocCompactHeightfield());
-    if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return false;
+    if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+        return false;
     if (chf->spanCount == 0) return true;
     // Volumes first, so the agent radius keeps paths off "Not Walkable" volumes too.
     mark_volumes(ctx, in, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
     // Monotone partitioning skips the distance field and watershed: a quarter faster on a city, and
     // the long thin polygons it makes do not change the corners a path pulls tight.
-    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return false;
 
     Contours cset(rcAllocContourSet());
-    if (!cset.p || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return false;
+    if (!cset.p || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return false;
     if (cset->nconts == 0) return true;
     PolyMesh pmesh(rcAllocPolyMesh());
     if (!pmesh.p || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return false;
     Detail dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh.p || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh.p ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return false;
     if (pmesh->npolys == 0) return true;
 
@@ -244,7 +253,8 @@ bool bake_mesh(const BakeInput& in, Log& log, BakedMesh& out) {
     const int tile_bits = bits_for(count);
     const int poly_bits = std::min(16, 22 - tile_bits);
     if (poly_bits < 8) {
-        log.error("nav-mesh bake refused: " + std::to_string(count) + " tiles are too many; raise NavMeshSettings tileSize");
+        log.error("nav-mesh bake refused: " + std::to_string(count) +
+                  " tiles are too many; raise NavMeshSettings tileSize");
         return false;
     }
     out.params = {};
@@ -263,7 +273,8 @@ bool bake_mesh(const BakeInput& in, Log& log, BakedMesh& out) {
         for (int i = next++; i < count; i = next++)
             failed[i] = !bake_tile(ctx, in, g, i % g.tiles_x, i / g.tiles_x, tiles[i]);
     };
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(4, count));
+    const int threads =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(4, count));
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();

@@ -19,7 +19,7 @@
 namespace engine {
 class Engine;
 class Log;
-}
+}  // namespace engine
 
 namespace engine::nav_detail {
 

@@ -62,17 +62,17 @@ struct NavMeshPath {
 
 // The answer of sample_position and raycast.
 struct NavMeshHit {
-    bool hit = false;   // sample_position: a point was found; raycast: something blocked the way
-    Vec3 position;      // the point on the mesh (raycast: where the way ends)
-    Vec3 normal;        // raycast: the blocking edge's normal (horizontal); zero otherwise
-    float distance = 0; // from the query point, metres
-    int area = -1;      // area of the polygon under `position`, -1 when none
+    bool hit = false;    // sample_position: a point was found; raycast: something blocked the way
+    Vec3 position;       // the point on the mesh (raycast: where the way ends)
+    Vec3 normal;         // raycast: the blocking edge's normal (horizontal); zero otherwise
+    float distance = 0;  // from the query point, metres
+    int area = -1;       // area of the polygon under `position`, -1 when none
 };
 
 // What the window draws: the mesh as triangles and the last path a query computed.
 struct NavMeshDebugData {
-    std::vector<Vec3> triangles;   // three corners per triangle, world space
-    std::vector<uint8_t> areas;    // one area per triangle
+    std::vector<Vec3> triangles;  // three corners per triangle, world space
+    std::vector<uint8_t> areas;   // one area per triangle
     NavMeshPath last_path;
 };
 
