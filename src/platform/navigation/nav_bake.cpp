@@ -92,27 +92,40 @@ bool fill_solid(rcContext& ctx, const Source& s, rcHeightfield& hf, int merge) {
     const float* v = s.verts.data();
     for (size_t t = 0; t + 2 < s.tris.size(); t += 3) {
         const float *a = v + 3 * s.tris[t], *b = v + 3 * s.tris[t + 1], *c = v + 3 * s.tris[t + 2];
-        const float d = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
-        if (std::fabs(d) < 1e-9f) continue;  // a wall: seen edge-on from above
-        const float minx = std::min({a[0], b[0], c[0]}), maxx = std::max({a[0], b[0], c[0]});
+        // The triangle's plane as y = y0 + gx * x + gz * z; a vertical triangle (a wall) adds nothing.
+        const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+        const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+        const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        if (std::fabs(ny) < 1e-9f) continue;
+        const float gx = -nx / ny, gz = -nz / ny;
         const float minz = std::min({a[2], b[2], c[2]}), maxz = std::max({a[2], b[2], c[2]});
-        const int cx0 = std::max(x0, static_cast<int>(std::floor((minx - hf.bmin[0]) / cs)));
-        const int cx1 = std::min(x1, static_cast<int>(std::floor((maxx - hf.bmin[0]) / cs)));
-        const int cz0 = std::max(z0, static_cast<int>(std::floor((minz - hf.bmin[2]) / cs)));
-        const int cz1 = std::min(z1, static_cast<int>(std::floor((maxz - hf.bmin[2]) / cs)));
-        for (int z = cz0; z <= cz1; ++z)
+        const int cz0 = std::max(z0, static_cast<int>(std::ceil((minz - hf.bmin[2]) / cs - 0.5f)));
+        const int cz1 = std::min(z1, static_cast<int>(std::floor((maxz - hf.bmin[2]) / cs - 0.5f)));
+        const float* e[3][2] = {{a, b}, {b, c}, {c, a}};
+        // Row by row: the cell centres between where the row's line enters and leaves the triangle.
+        for (int z = cz0; z <= cz1; ++z) {
+            const float pz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs;
+            float xa = std::numeric_limits<float>::infinity(), xb = -xa;
+            for (auto& [p, q] : e) {
+                if ((p[2] - pz) * (q[2] - pz) > 0) continue;
+                if (p[2] == q[2]) {
+                    xa = std::min({xa, p[0], q[0]}), xb = std::max({xb, p[0], q[0]});
+                    continue;
+                }
+                const float x = p[0] + (pz - p[2]) * (q[0] - p[0]) / (q[2] - p[2]);
+                xa = std::min(xa, x), xb = std::max(xb, x);
+            }
+            if (!(xa <= xb)) continue;
+            const int cx0 = std::max(x0, static_cast<int>(std::ceil((xa - hf.bmin[0]) / cs - 0.5f)));
+            const int cx1 = std::min(x1, static_cast<int>(std::floor((xb - hf.bmin[0]) / cs - 0.5f)));
             for (int x = cx0; x <= cx1; ++x) {
                 const float px = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs;
-                const float pz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs;
-                const float l1 = ((b[2] - c[2]) * (px - c[0]) + (c[0] - b[0]) * (pz - c[2])) / d;
-                const float l2 = ((c[2] - a[2]) * (px - c[0]) + (a[0] - c[0]) * (pz - c[2])) / d;
-                const float l3 = 1 - l1 - l2;
-                if (l1 < -1e-5f || l2 < -1e-5f || l3 < -1e-5f) continue;
-                const float y = l1 * a[1] + l2 * b[1] + l3 * c[1];
+                const float y = a[1] + gx * (px - a[0]) + gz * (pz - a[2]);
                 const size_t i = static_cast<size_t>(z - z0) * w + (x - x0);
                 lo[i] = std::min(lo[i], y);
                 hi[i] = std::max(hi[i], y);
             }
+        }
     }
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {

@@ -16,7 +16,7 @@ namespace engine::nav_detail {
 namespace {
 
 // Bump when the bake's output changes for the same input, so old cache files read as stale.
-constexpr uint64_t kBakeVersion = 4;
+constexpr uint64_t kBakeVersion = 5;
 // 4096 × 4096 cells: beyond this one bake takes seconds and gigabytes.
 constexpr double kMaxCells = 4096.0 * 4096.0;
 
