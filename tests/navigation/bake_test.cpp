@@ -23,6 +23,11 @@ TEST_F(NavTest, TheInsideOfAClosedShapeIsNotWalkable) {
     drawn.set_local_scale({10, 4, 10});
     drawn.add_component<Renderer>();
     drawn.add_component<NavMeshSource>();
+    // Mirrored by a negative scale: still a solid box with a walkable top.
+    GameObject& mirrored = eng->create_object("MirroredBox");
+    mirrored.set_position({-15, 2, 18});
+    mirrored.set_local_scale({-10, 4, 10});
+    mirrored.add_component<MeshCollider>().shape = "box";
     GameObject& ball = eng->create_object("Ball");
     ball.set_position({0, 5, 18});
     ball.add_component<SphereCollider>().radius = 5;
@@ -35,6 +40,7 @@ TEST_F(NavTest, TheInsideOfAClosedShapeIsNotWalkable) {
         {"mesh collider", {0, 0, 0}, {0, 4, 0}},
         {"renderer source", {15, 0, 0}, {15, 4, 0}},
         {"sphere collider", {0, 0, 18}, {0, 10, 18}},
+        {"mirrored mesh collider", {-15, 0, 18}, {-15, 4, 18}},
     };
     for (const Case& c : cases) {
         NavMeshHit hit;

@@ -16,7 +16,7 @@ namespace engine::nav_detail {
 namespace {
 
 // Bump when the bake's output changes for the same input, so old cache files read as stale.
-constexpr uint64_t kBakeVersion = 5;
+constexpr uint64_t kBakeVersion = 6;
 // 4096 × 4096 cells: beyond this one bake takes seconds and gigabytes.
 constexpr double kMaxCells = 4096.0 * 4096.0;
 
@@ -144,6 +144,11 @@ void place(Source& s, const std::vector<Vec3>& local, const std::vector<int>& tr
         s.bounds.encapsulate(w);
     }
     s.tris = tris;
+    // Recast tells a floor from a ceiling by winding: a mirroring scale turns every triangle over.
+    const Vec3 o = to_world(Vec3::zero());
+    const Vec3 ex = to_world(Vec3::right()) - o, ey = to_world(Vec3::up()) - o, ez = to_world(Vec3::forward()) - o;
+    if (Vec3::dot(Vec3::cross(ex, ey), ez) < 0)
+        for (size_t t = 0; t + 2 < s.tris.size(); t += 3) std::swap(s.tris[t + 1], s.tris[t + 2]);
 }
 
 bool collider_source(const Collider& c, Source& s) {
