@@ -4,7 +4,7 @@
 // clamped into range; non-finite ones fall back to the default.
 //
 // The bake covers the box `center` ± `size` / 2 (world space); a zero size covers everything the bake
-// reads. Large worlds should set it: the number of cells is limited (see navigation.h).
+// reads. Large worlds must set it: the number of cells is limited (see navigation.h).
 #pragma once
 #include <string>
 #include <vector>

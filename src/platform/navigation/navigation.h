@@ -7,6 +7,9 @@
 // capsules, cylinders) are solid: only their outside is walkable, never the floor inside them.
 // NavMeshModifierVolume boxes give what lies inside them another area.
 //
+// A bake covers at most 4096 x 4096 cells (about 1.2 km square at the default 0.3 m cell); a larger
+// one is refused with an error that names the fix (a NavMeshSettings box, or larger cells).
+//
 // When the bake happens: the first query or agent of a scene bakes it (NavMeshSettings bakes it as
 // the scene starts); bake() bakes again on demand, e.g. after moving buildings. A scene change drops
 // the mesh. Each bake is stored in the cache folder under the scene's name, together with a hash of
