@@ -19,6 +19,7 @@
 #include "tween/register.h"
 #include "ui/pointer_events.h"
 #include "ui/register.h"
+#include "vehicles/register.h"
 
 namespace ironwing {
 
@@ -38,6 +39,7 @@ void register_all(engine::Registry& registry) {
     game::register_frontend(registry);
     game::register_missions(registry);
     game::register_hero(registry);
+    game::register_vehicles(registry);
     register_demo(registry);
 }
 

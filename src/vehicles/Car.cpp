@@ -1,0 +1,56 @@
+#include "vehicles/Car.h"
+
+#include "vehicles/Tyer_Effect.h"
+
+namespace game {
+
+void Car::describe(engine::Describe<Car>& d) {
+    d.field("distance", &Car::distance)
+        .field("Player", &Car::Player)
+        .field("path", &Car::path)
+        .field("CarsTires", &Car::CarsTires)
+        .field("dist", &Car::dist)
+        .op("Car_Off", &Car::Car_Off)
+        .op("Off", &Car::Off)
+        .op("tirestop", &Car::tirestop)
+        .op("tireRotate", &Car::tireRotate);
+}
+
+void Car::on_start() {
+    distance = 10;  // whatever the scene says
+    Player = engine().find_with_tag("Player");
+    // Looked up while it is still active: once switched off, it can no longer be found by name.
+    path = engine().find("Trafic_Path");
+    CarsTires.clear();
+    for (engine::GameObject* tire : engine().find_all_with_tag("Tire")) CarsTires.emplace_back(tire);
+}
+
+void Car::on_frame() {
+    dist = engine::Vec3::distance(Player->position(), object().position());
+    if (dist <= distance) {
+        path->set_active(false);
+        tirestop();
+    } else {
+        path->set_active(true);
+    }
+    // Every frame: the spinners stay enabled and stand still only because the path is off.
+    tireRotate();
+}
+
+void Car::Car_Off() {}
+
+void Car::Off() {
+    object().set_parent(&engine().find_required("TraficOff"));
+    object().set_active(false);
+}
+
+void Car::set_spinners(bool enabled) {
+    for (auto& tire : CarsTires)
+        if (tire)
+            if (auto* spinner = tire->get_component<Tyer_Effect>()) spinner->set_enabled(enabled);
+}
+
+void Car::tirestop() { set_spinners(false); }
+void Car::tireRotate() { set_spinners(true); }
+
+}  // namespace game
