@@ -22,7 +22,11 @@ void Car::on_start() {
     // Looked up while it is still active: once switched off, it can no longer be found by name.
     path = engine().find("Trafic_Path");
     CarsTires.clear();
-    for (engine::GameObject* tire : engine().find_all_with_tag("Tire")) CarsTires.emplace_back(tire);
+    spinners_.clear();
+    for (engine::GameObject* tire : engine().find_all_with_tag("Tire")) {
+        CarsTires.emplace_back(tire);
+        spinners_.emplace_back(tire->get_component<Tyer_Effect>());
+    }
 }
 
 void Car::on_frame() {
@@ -45,9 +49,8 @@ void Car::Off() {
 }
 
 void Car::set_spinners(bool enabled) {
-    for (auto& tire : CarsTires)
-        if (tire)
-            if (auto* spinner = tire->get_component<Tyer_Effect>()) spinner->set_enabled(enabled);
+    for (auto& spinner : spinners_)
+        if (spinner) spinner->set_enabled(enabled);
 }
 
 void Car::tirestop() { set_spinners(false); }

@@ -29,6 +29,9 @@ private:
     void on_start() override;
     void on_frame() override;
     void set_spinners(bool enabled);
+
+    // The spinner of each tire, found once: every car switches every wheel of the city each frame.
+    std::vector<engine::Ref<engine::Component>> spinners_;
 };
 
 }  // namespace game

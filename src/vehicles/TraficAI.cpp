@@ -71,7 +71,7 @@ void TraficAI::QuickMove(engine::GameObject& t) {
     engine::GameObject& self = object();
     const float dt = time().delta_time();
     des = t.position() - self.position();
-    const engine::Quat facing = engine::Quat::look_rotation(t.position() - self.position());
+    const engine::Quat facing = engine::Quat::look_rotation(des);
     self.set_rotation(engine::Quat::lerp(self.rotation(), facing, engine::clamp01(dt * static_cast<float>(rotationSpeed))));
     des = des.normalized();
     des.y -= dt * static_cast<float>(gravity);
