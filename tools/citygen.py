@@ -48,7 +48,8 @@ WALK_RING = 10.2         # from a block's centre: the middle of its pavement
 PAVEMENT = 0.15   # height of the pavements
 
 # Blocks that mission content rests on keep the height it was laid out for: the checkpoints of
-# mission 0 fly down the streets between them, and the power-ups of mission 8 lie on their roofs.
+# mission 0 fly down the streets between them and its landing pad lies on the roof of (180, 80),
+# and the power-ups of mission 8 lie on their roofs.
 LANDMARKS = {
     (-20, -80): 16, (-20, -40): 36, (-20, 0): 24, (-20, 40): 12, (-20, 80): 32,
     (20, -80): 12, (20, -40): 32, (20, 0): 20, (20, 40): 40, (20, 80): 28,
@@ -57,6 +58,7 @@ LANDMARKS = {
     (60, -280): 36, (60, -240): 24, (60, -200): 12, (60, -160): 32,
     (100, -280): 32, (100, -240): 20, (100, -200): 40, (100, -160): 28,
     (140, -280): 28, (140, -240): 16, (140, -200): 36, (140, -160): 24,
+    (180, 80): 12,
 }
 
 # Open squares without buildings, at street level, left for the missions that play on foot or

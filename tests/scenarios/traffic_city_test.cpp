@@ -123,26 +123,45 @@ TEST_F(TrafficCity, after_ok_every_car_drives_its_lane_and_every_walker_its_pave
     }
 }
 
-TEST_F(TrafficCity, the_power_ups_of_mission_8_lie_on_roofs) {
+// Mission content placed in the city: every checkpoint, zone and spawn of every mission lies in the
+// open, and what rests on a roof rests on one.
+TEST_F(TrafficCity, mission_content_lies_in_the_open_and_on_its_roofs) {
     const json scene = json::parse(iwtest::read_file(std::string(IW_SOURCE_DATA_DIR) + "/scenes/GamePlay.json"));
-    const json* targets = nullptr;
-    for (const json& o : scene["objects"])
-        if (o.value("name", "") == "Levels")
-            for (const json& group : o["children"])
-                if (group["name"] == "Mission8") targets = &group["children"][1];  // its target group
-    ASSERT_NE(targets, nullptr);
-    const std::vector<Box> roofs = city_boxes("*");
-    ASSERT_EQ((*targets)["children"].size(), 4u);
-    for (const json& ammo : (*targets)["children"]) {
-        SCOPED_TRACE(ammo["name"].get<std::string>());
-        const json& p = ammo["position"];
+    const std::vector<Box> houses = city_boxes("*");
+    std::map<std::string, json> placed;  // "Mission8/Ammo1" -> position (the groups sit at the origin)
+    for (const json& o : scene["objects"]) {
+        if (o.value("name", "") == "PlayerPostion")
+            for (const json& spawn : o["children"]) placed[spawn["name"].get<std::string>()] = spawn["position"];
+        if (o.value("name", "") != "Levels") continue;
+        for (const json& group : o["children"])
+            for (const json& part : group["children"])  // Area and Targets
+                for (const json& item : part.value("children", json::array()))
+                    if (item.contains("position"))
+                        placed[group["name"].get<std::string>() + "/" + item["name"].get<std::string>()] = item["position"];
+    }
+    ASSERT_GT(placed.size(), 40u);
+    for (const auto& [name, p] : placed) {
+        SCOPED_TRACE(name);
+        for (const Box& h : houses)
+            EXPECT_FALSE(h.holds(at(p, 0), at(p, 2), 0) && at(p, 1) < h.y1) << "inside " << h.name;
+    }
+
+    struct OnRoof {
+        const char* name;
+        float half_height, gap;  // the item's half height; its bottom's height over the roof
+    };
+    const OnRoof rows[] = {{"Mission0/LandingPad", 3, 0},  {"Mission8/Ammo1", 1, 0.5f}, {"Mission8/Ammo2", 1, 0.5f},
+                           {"Mission8/Ammo3", 1, 0.5f}, {"Mission8/Ammo4", 1, 0.5f}};
+    for (const OnRoof& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(placed.count(row.name), 1u);
+        const json& p = placed[row.name];
         const Box* under = nullptr;
-        for (const Box& b : roofs)
+        for (const Box& b : houses)
             if (b.name.find("_Roof") != std::string::npos && b.holds(at(p, 0), at(p, 2), 0) && (!under || b.y1 > under->y1))
                 under = &b;
         ASSERT_NE(under, nullptr);
-        // A power-up is a 2 m box: it floats half a metre over the roof, within the hero's reach on it.
-        EXPECT_NEAR(at(p, 1) - 1 - under->y1, 0.5f, 0.01f);
+        EXPECT_NEAR(at(p, 1) - row.half_height - under->y1, row.gap, 0.01f);
     }
 }
 
