@@ -1,5 +1,7 @@
 #include "vehicles/Car.h"
 
+#include <string>
+
 #include "vehicles/Tyer_Effect.h"
 
 namespace game {
@@ -30,6 +32,16 @@ void Car::on_start() {
 }
 
 void Car::on_frame() {
+    // A car started while another had the path switched off could not find it: look again.
+    if (!path) path = engine().find("Trafic_Path");
+    if (!Player || !path) {
+        if (!reported_)
+            log().error("Car on \"" + object().name() + "\": no " +
+                        (Player ? "active object named \"Trafic_Path\"" : "object tagged \"Player\"") +
+                        "; the car does not watch the player");
+        reported_ = true;
+        return;
+    }
     dist = engine::Vec3::distance(Player->position(), object().position());
     if (dist <= distance) {
         path->set_active(false);

@@ -32,6 +32,7 @@ private:
 
     // The spinner of each tire, found once: every car switches every wheel of the city each frame.
     std::vector<engine::Ref<engine::Component>> spinners_;
+    bool reported_ = false;  // a scene without a player or a traffic path is told once
 };
 
 }  // namespace game

@@ -53,6 +53,10 @@ void TraficAI::on_frame() {
         if (!wayPoints.empty()) report_once("waypoint " + std::to_string(index) + " of the route is not set");
         return;
     }
+    if (!cc) {
+        report_once("no CharacterController on its object; it stays where it is");
+        return;
+    }
     if (canIMove) QuickMove(*destination);
     if (engine::Vec3::distance(object().position(), destination->position()) < 2) next_waypoint();
     if (!Human) turn_wheels();

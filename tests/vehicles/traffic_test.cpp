@@ -148,6 +148,30 @@ TEST_F(Traffic, a_route_shorter_or_longer_than_its_waypoints_is_reported_once_an
     }
 }
 
+TEST_F(Traffic, a_car_without_a_player_or_a_traffic_path_says_so_once_and_a_walker_without_a_controller_too) {
+    struct Row {
+        bool player, path;
+        const char* message;
+    };
+    const Row rows[] = {{false, true, "no object tagged \"Player\""},
+                        {true, false, "no active object named \"Trafic_Path\""}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        iwtest::TestEngine fresh;
+        if (row.player) fresh->create_object("Hero").set_tag("Player");
+        if (row.path) fresh->create_object("Trafic_Path");
+        fresh->create_object("TrafficCar").add_component<game::Car>();
+        fresh->run_frames(30);
+        EXPECT_EQ(fresh.log().count(row.message), 1) << fresh.log_text();
+        EXPECT_EQ(fresh.log().captured().size(), 1u) << fresh.log_text();
+    }
+    game::TraficAI& ai = walker({0, 0, 0}, {{0, 0, 10}}, 5);
+    eng->destroy(*ai.object().get_component<engine::CharacterController>());
+    eng->run_frames(30);
+    EXPECT_EQ(eng.log().count("no CharacterController"), 1) << eng.log_text();
+    EXPECT_EQ(ai.object().position(), Vec3(0, 0, 0));
+}
+
 class CarWatch : public Traffic {
 protected:
     CarWatch() {
