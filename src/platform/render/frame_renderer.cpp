@@ -109,7 +109,8 @@ FrameRenderer::Kind FrameRenderer::kind_of(const Component& c) {
     if (!added) return it->second;
     const Component* p = &c;
     Kind k = Kind::Other;
-    if (dynamic_cast<const Renderer*>(p)) k = Kind::Renderer;
+    if (dynamic_cast<const Camera*>(p)) k = Kind::Camera;
+    else if (dynamic_cast<const Renderer*>(p)) k = Kind::Renderer;
     else if (dynamic_cast<const Sprite*>(p)) k = Kind::Sprite;
     else if (dynamic_cast<const LineRenderer*>(p)) k = Kind::Line;
     else if (dynamic_cast<const ParticleSystem*>(p)) k = Kind::Particles;
@@ -122,11 +123,12 @@ FrameRenderer::Kind FrameRenderer::kind_of(const Component& c) {
 
 // One pass over every component, sorted into what each part of the frame draws.
 void FrameRenderer::collect() {
-    renderers_.clear(), sprites_.clear(), lines_.clear(), particles_.clear(), canvases_.clear();
+    cameras_.clear(), renderers_.clear(), sprites_.clear(), lines_.clear(), particles_.clear(), canvases_.clear();
     huds_.clear(), markers_.clear(), minimaps_.clear();
     for (Component* c : engine_.components()) {
         if (!c || !c->is_active_and_enabled()) continue;
         switch (kind_of(*c)) {
+            case Kind::Camera: cameras_.push_back(static_cast<Camera*>(c)); break;
             case Kind::Renderer: renderers_.push_back(static_cast<Renderer*>(c)); break;
             case Kind::Sprite: sprites_.push_back(static_cast<Sprite*>(c)); break;
             case Kind::Line: lines_.push_back(static_cast<LineRenderer*>(c)); break;
@@ -138,6 +140,13 @@ void FrameRenderer::collect() {
             case Kind::Other: break;
         }
     }
+}
+
+// As Camera::main, from the cameras collected this frame (Camera::main builds lists on the heap).
+Camera* FrameRenderer::main_camera() const {
+    for (Camera* c : cameras_)
+        if (c->object().compare_tag("MainCamera")) return c;
+    return nullptr;
 }
 
 bool FrameRenderer::view_for(const Camera& camera, ViewSetup& v) const {
@@ -166,7 +175,7 @@ void FrameRenderer::on_render() {
     const auto start = std::chrono::steady_clock::now();
     collect();
     glViewport(0, 0, width_, height_);
-    Camera* camera = Camera::main(engine_);
+    Camera* camera = main_camera();
     ViewSetup view;
     if (camera && view_for(*camera, view)) {
         draw_world(view);
@@ -182,7 +191,7 @@ void FrameRenderer::on_render() {
 }
 
 void FrameRenderer::draw_world(const ViewSetup& view) {
-    world_->begin_frame();
+    world_->begin_frame(view);
     footprints_.clear();
     for (Renderer* r : renderers_) {
         if (r->shape == RenderShape::none) continue;
@@ -195,7 +204,7 @@ void FrameRenderer::draw_world(const ViewSetup& view) {
     }
     stats_.instances = world_->instance_count();
     if (view.orthographic && stats_.instances == 0) return WorldPass::clear(kBackdrop);
-    world_->draw(view, width_, height_);
+    world_->draw(width_, height_);
 }
 
 void FrameRenderer::ribbon(const std::vector<Vec3>& p, float w0, float w1, Color color, const ViewSetup& v) {

@@ -61,8 +61,9 @@ public:
     void on_render() override;
 
 private:
-    enum class Kind { Other, Renderer, Sprite, Line, Particles, Canvas, HudManager, HudMarker, Minimap };
+    enum class Kind { Other, Camera, Renderer, Sprite, Line, Particles, Canvas, HudManager, HudMarker, Minimap };
     void collect();
+    Camera* main_camera() const;
     Kind kind_of(const Component& c);
     bool view_for(const Camera& camera, ViewSetup& out) const;
     void draw_world(const ViewSetup& view);
@@ -88,6 +89,7 @@ private:
     AdOverlay ads_;
 
     std::unordered_map<std::type_index, Kind> kinds_;
+    std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
     std::vector<Sprite*> sprites_;
     std::vector<LineRenderer*> lines_;

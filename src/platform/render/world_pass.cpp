@@ -1,6 +1,7 @@
 #include "render/world_pass.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "render/shapes.h"
@@ -16,6 +17,7 @@ constexpr Color kSkyAmbient{0.45f, 0.5f, 0.6f};
 constexpr Color kGroundAmbient{0.25f, 0.23f, 0.2f};
 constexpr Color kZenith{0.22f, 0.42f, 0.78f};
 constexpr Color kHorizon{0.68f, 0.78f, 0.9f};
+constexpr GLenum kFrontFace = GL_CW;
 constexpr float kFogDensity = 0.0022f;  // per metre: the far city fades, the near city stays crisp
 
 const char* const kLitVertex = R"(
@@ -148,6 +150,7 @@ bool WorldPass::init(std::string* error) {
         ShapeBatch& s = shapes_[i];
         MeshData mesh = make_shape_mesh(static_cast<RenderShape>(i));
         s.index_count = static_cast<GLsizei>(mesh.indices.size());
+        for (const MeshVertex& mv : mesh.vertices) s.radius = std::max(s.radius, mv.position.length());
         glGenVertexArrays(1, &s.vao);
         glGenBuffers(1, &s.vertices);
         glGenBuffers(1, &s.indices);
@@ -172,6 +175,7 @@ bool WorldPass::init(std::string* error) {
         }
         glBindVertexArray(0);
         s.opaque.reserve(256);
+        s.shadow.reserve(256);
         s.transparent.reserve(64);
     }
     glGenTextures(1, &shadow_texture_);
@@ -197,27 +201,82 @@ bool WorldPass::init(std::string* error) {
     return true;
 }
 
-void WorldPass::begin_frame() {
+WorldPass::Planes WorldPass::Planes::of(const Mat4& m) {
+    Planes out;
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 ? -1.0f : 1.0f;
+        float len = 0;
+        for (int c = 0; c < 4; ++c) {
+            out.p[i][c] = m.at(3, c) + sign * m.at(row, c);
+            if (c < 3) len += out.p[i][c] * out.p[i][c];
+        }
+        len = std::sqrt(len);
+        for (float& v : out.p[i]) v /= len > 0 ? len : 1;
+    }
+    return out;
+}
+
+bool WorldPass::Planes::contains(Vec3 c, float r) const {
+    for (const auto& q : p)
+        if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
+    return true;
+}
+
+void WorldPass::begin_frame(const ViewSetup& view) {
+    view_ = view;
+    light_ = light_matrix(view);
+    view_planes_ = Planes::of(view.view_projection);
+    light_planes_ = Planes::of(light_);
+    added_ = 0;
     for (ShapeBatch& s : shapes_) {
-        s.opaque.clear();
-        s.transparent.clear();
+        s.opaque.clear(), s.transparent.clear(), s.shadow.clear();
+        s.opaque_depth.clear(), s.transparent_depth.clear();
     }
 }
 
 void WorldPass::add(RenderShape shape, const Mat4& model, Color color) {
     const int index = static_cast<int>(shape);
     if (index < 0 || index >= 6 || color.a <= 0) return;
+    ++added_;
     ShapeBatch& s = shapes_[index];
-    Instance& i = (color.a < 0.999f ? s.transparent : s.opaque).emplace_back();
+    const Vec3 center(model.at(0, 3), model.at(1, 3), model.at(2, 3));
+    float scale = 0;
+    for (int c = 0; c < 3; ++c)
+        scale = std::max(scale, Vec3(model.at(0, c), model.at(1, c), model.at(2, c)).sqr_length());
+    const float radius = s.radius * std::sqrt(scale);
+    const bool opaque = color.a >= 0.999f;
+    const bool seen = view_planes_.contains(center, radius);
+    const bool casts = opaque && light_planes_.contains(center, radius);
+    if (!seen && !casts) return;
+    Instance i;
     std::memcpy(i.model, model.m, sizeof i.model);
     i.color[0] = clamp01(color.r), i.color[1] = clamp01(color.g), i.color[2] = clamp01(color.b);
     i.color[3] = clamp01(color.a);
+    if (casts) s.shadow.push_back(i);
+    if (!seen) return;
+    (opaque ? s.opaque : s.transparent).push_back(i);
+    (opaque ? s.opaque_depth : s.transparent_depth).push_back(Vec3::dot(center - view_.eye, view_.forward));
 }
 
-size_t WorldPass::instance_count() const {
+size_t WorldPass::visible_count() const {
     size_t n = 0;
     for (const ShapeBatch& s : shapes_) n += s.opaque.size() + s.transparent.size();
     return n;
+}
+
+// Opaque shapes nearest first, so the depth test spares the shading of what is hidden; blended ones
+// farthest first, so they blend over each other correctly.
+void WorldPass::sort_by_depth(std::vector<Instance>& list, std::vector<float>& depth, bool far_first,
+                              std::vector<Instance>& scratch, std::vector<uint32_t>& order) {
+    order.resize(list.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return far_first ? depth[a] > depth[b] : depth[a] < depth[b];
+    });
+    scratch.resize(list.size());
+    for (size_t i = 0; i < order.size(); ++i) scratch[i] = list[order[i]];
+    list.swap(scratch);
 }
 
 void WorldPass::clear(Color c) {
@@ -231,7 +290,7 @@ void WorldPass::draw_instances(ShapeBatch& s, const std::vector<Instance>& list)
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.instances);
     if (list.size() > s.capacity) {
-        s.capacity = std::max(list.capacity(), s.opaque.capacity());
+        s.capacity = std::max({list.capacity(), s.opaque.capacity(), s.shadow.capacity()});
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data());
@@ -252,7 +311,7 @@ Mat4 WorldPass::light_matrix(const ViewSetup& view) const {
            light_view;
 }
 
-void WorldPass::draw_shadow_map(const Mat4& light) {
+void WorldPass::draw_shadow_map() {
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glDepthMask(GL_TRUE);
@@ -260,12 +319,13 @@ void WorldPass::draw_shadow_map(const Mat4& light) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     depth_.use();
-    glUniformMatrix4fv(depth_.uniform("u_light"), 1, GL_FALSE, light.m);
-    for (ShapeBatch& s : shapes_) draw_instances(s, s.opaque);
+    glUniformMatrix4fv(depth_.uniform("u_light"), 1, GL_FALSE, light_.m);
+    for (ShapeBatch& s : shapes_) draw_instances(s, s.shadow);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void WorldPass::draw_sky(const ViewSetup& v) {
+void WorldPass::draw_sky() {
+    const ViewSetup& v = view_;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     sky_.use();
@@ -281,15 +341,22 @@ void WorldPass::draw_sky(const ViewSetup& v) {
     glDepthMask(GL_TRUE);
 }
 
-void WorldPass::draw(const ViewSetup& v, int width, int height) {
-    const Mat4 light = light_matrix(v);
-    draw_shadow_map(light);
+void WorldPass::draw(int width, int height) {
+    const ViewSetup& v = view_;
+    const Mat4& light = light_;
+    for (ShapeBatch& s : shapes_) {
+        sort_by_depth(s.opaque, s.opaque_depth, false, scratch_, order_);
+        sort_by_depth(s.transparent, s.transparent_depth, true, scratch_, order_);
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(kFrontFace);
+    draw_shadow_map();
     glViewport(0, 0, width, height);
     clear(kHorizon);
-    if (!v.orthographic) draw_sky(v);
+    if (!v.orthographic) draw_sky();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     lit_.use();
     glUniformMatrix4fv(lit_.uniform("u_view_projection"), 1, GL_FALSE, v.view_projection.m);
@@ -311,6 +378,7 @@ void WorldPass::draw(const ViewSetup& v, int width, int height) {
     glDepthMask(GL_FALSE);
     for (ShapeBatch& s : shapes_) draw_instances(s, s.transparent);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
 }
