@@ -57,6 +57,11 @@ Color button_look(Color c, const Button& button, bool pressed) {
 
 }  // namespace
 
+ScreenRect default_minimap_rect(int screen_height) {
+    const float unit = static_cast<float>(screen_height) / 1080.0f;
+    return {{24 * unit, static_cast<float>(screen_height) - 324 * unit}, {300 * unit, 300 * unit}};
+}
+
 FrameRenderer::FrameRenderer(Engine& engine) : engine_(engine) {
     renderers_.reserve(1024);
     sprites_.reserve(64);
@@ -317,7 +322,7 @@ void FrameRenderer::draw_hud(const Camera* camera) {
 
 void FrameRenderer::draw_minimap(const Minimap& map) {
     const float unit = static_cast<float>(height_) / 1080.0f;
-    ScreenRect area{{24 * unit, static_cast<float>(height_) - 324 * unit}, {300 * unit, 300 * unit}};
+    ScreenRect area = default_minimap_rect(height_);
     if (const UiRect* r = map.get_component<UiRect>()) area = r->screen_rect();
     const Vec2 min = area.min, max = area.max(), center = area.center(), half = area.size * 0.5f;
     auto to_screen = [&](Vec3 world) {

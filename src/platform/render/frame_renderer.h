@@ -22,6 +22,7 @@
 #include "render/font.h"
 #include "render/textures.h"
 #include "render/world_pass.h"
+#include "ui/ui_rect.h"
 
 namespace engine {
 
@@ -36,7 +37,9 @@ class ParticleSystem;
 class HudManager;
 class HudMarker;
 class Minimap;
-struct ScreenRect;
+
+// Where a minimap without a UiRect of its own is drawn: the top-left corner, 300 of 1080 pixels.
+ScreenRect default_minimap_rect(int screen_height);
 
 struct RenderStats {
     size_t instances = 0, sprites = 0, widgets = 0;
