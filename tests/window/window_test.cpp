@@ -222,6 +222,17 @@ protected:
     std::string skipped_;
 };
 
+TEST_F(Window, screenshot_options_are_checked_before_a_window_opens) {
+    for (auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"play", "--screenshot", "soon", "a.png"}, "--screenshot expects a time in seconds, not \"soon\""},
+             {{"play", "--screenshot", "1"}, "--screenshot expects a time and a file"},
+             {{"play", "--frames", "-3"}, "--frames expects a number of frames"}}) {
+        iwtest::RunResult r = run_ironwing(args);
+        EXPECT_EQ(r.status, 2) << r.output();
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(Window, the_splash_shows_its_backdrop_and_the_title) {
     auto shots = play("Splash", {0.5});
     if (skip_if_no_gl()) GTEST_SKIP() << skipped_;
