@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "adnet/ad_simulator.h"
+#include "camera/camera.h"
 #include "core/engine.h"
 #include "register_all.h"
+#include "render/ad_overlay.h"
 #include "render/frame_renderer.h"
 #include "scenarios/scenario_support.h"
 #include "scene/scene_manager.h"
@@ -104,7 +107,11 @@ public:
         ironwing::RunnerHooks hooks;
         ironwing::configure_runner(hooks);
         if (hooks.start) hooks.start(*engine_);
-        engine_->service<engine::SceneManager>().load_scene(scene, nullptr);
+        auto& scenes = engine_->service<engine::SceneManager>();
+        if (scene.ends_with(".json"))
+            scenes.load_scene_file(scene, nullptr);
+        else
+            scenes.load_scene(scene, nullptr);
         for (int f = 0; f <= frames; ++f) {
             for (auto& [at, name] : clicks)
                 if (at == f) engine::ui_click(*engine_, name);
@@ -120,6 +127,12 @@ public:
         engine::GameObject* o = engine_->find(name);
         if (!o) throw std::runtime_error("no active object " + name);
         return *o;
+    }
+    // Where an object's origin is on the screen through the main camera.
+    Vec2 on_screen(const std::string& name) const { return world_on_screen(object(name).position()); }
+    Vec2 world_on_screen(engine::Vec3 world) const {
+        engine::Vec3 p = engine::Camera::main(*engine_)->world_to_screen_point(world);
+        return {p.x, p.y};
     }
     ScreenRect rect(const std::string& name) const { return object(name).require_component<engine::UiRect>().screen_rect(); }
     Color image_color(const std::string& name) const { return object(name).require_component<engine::Image>().color; }
@@ -231,6 +244,75 @@ TEST_F(Window, screenshot_options_are_checked_before_a_window_opens) {
         EXPECT_EQ(r.status, 2) << r.output();
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
+}
+
+// Every shape, a line, particles and a mirrored sprite, each in its own colour.
+const char* const kShapesScene = R"({ "objects": [
+  { "name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -12], "rotation": [12, 0, 0],
+    "components": [ { "type": "Camera", "fieldOfView": 50 } ] },
+  { "name": "Ground", "components": [ { "type": "Renderer", "shape": "plane", "color": [0.45, 0.45, 0.42, 1] } ],
+    "scale": [3, 1, 3] },
+  { "name": "Box", "position": [-4.5, 0.75, 0], "scale": [1.5, 1.5, 1.5], "components": [ { "type": "Renderer", "shape": "box", "color": [0.9, 0.1, 0.1, 1] } ] },
+  { "name": "Ball", "position": [-1.8, 0.75, 0], "scale": [1.5, 1.5, 1.5], "components": [ { "type": "Renderer", "shape": "sphere", "color": [0.1, 0.9, 0.1, 1] } ] },
+  { "name": "Pill", "position": [0.6, 1, 0], "components": [ { "type": "Renderer", "shape": "capsule", "color": [0.1, 0.2, 0.95, 1] } ] },
+  { "name": "Drum", "position": [2.8, 1, 0], "components": [ { "type": "Renderer", "shape": "cylinder", "color": [0.95, 0.85, 0.1, 1] } ] },
+  { "name": "Card", "position": [5, 1.2, 0], "scale": [1.5, 1.5, 1], "components": [ { "type": "Renderer", "shape": "quad", "color": [0.9, 0.1, 0.9, 1] } ] },
+  { "name": "Laser", "components": [ { "type": "LineRenderer", "positions": [[-5, 3.2, 0], [5, 3.2, 0]], "startWidth": 0.25, "endWidth": 0.25, "color": [0.1, 0.95, 0.95, 1] } ] },
+  { "name": "Sparks", "position": [0, 5, 2], "components": [ { "type": "ParticleSystem", "duration": 1, "loop": true, "playOnStart": true } ] },
+  { "name": "Sign", "position": [-3, 5, 0], "components": [ { "type": "Sprite", "collection": "sprites/menu.json", "spriteName": "btn_play", "flipX": true } ] }
+] }
+)";
+
+TEST_F(Window, every_shape_line_and_sprite_is_drawn_in_its_colour_where_the_camera_sees_it) {
+    const std::string scene = write("shapes.json", kShapesScene);
+    auto shots = play(scene, {0.5});
+    if (skip_if_no_gl()) GTEST_SKIP() << skipped_;
+    ASSERT_EQ(shots.size(), 1u);
+    Layout layout(scene, kFps / 2);
+    struct Case {
+        const char* object;
+        Color color;
+    };
+    for (const Case& c : {Case{"Box", {0.9f, 0.1f, 0.1f}}, Case{"Ball", {0.1f, 0.9f, 0.1f}}, Case{"Pill", {0.1f, 0.2f, 0.95f}},
+                          Case{"Drum", {0.95f, 0.85f, 0.1f}}, Case{"Card", {0.9f, 0.1f, 0.9f}}}) {
+        Vec2 p = layout.on_screen(c.object);
+        Color seen = shots[0].mean(p - Vec2(1, 1), p + Vec2(1, 1));
+        // Light and shade change the brightness, not which channels lead.
+        float scale = std::max({seen.r, seen.g, seen.b}) / std::max({c.color.r, c.color.g, c.color.b});
+        EXPECT_LT(distance(seen, c.color * scale), 0.2f) << c.object << ": saw " << show(seen);
+    }
+    const Vec2 mid = layout.world_on_screen({0, 3.2f, 0});  // the middle of the line's world points
+    EXPECT_LT(distance(shots[0].mean(mid - Vec2(1, 1), mid + Vec2(1, 1)), {0.1f, 0.95f, 0.95f}), 0.1f) << "the laser line";
+    Vec2 sign = layout.on_screen("Sign");
+    Color sprite = shots[0].mean(sign - Vec2(1, 1), sign + Vec2(1, 1));
+    EXPECT_GT(sprite.g, sprite.r + 0.2f) << "the green sprite " << show(sprite);
+    expect_like_reference(shots[0], "shapes");
+}
+
+TEST_F(Window, adverts_cover_the_game_as_a_person_sees_them) {
+    // The ads demo shows the banner at 1 s, an interstitial at 2 s and a video at 6 s.
+    const std::string script = write("ads.input", "1.0 click Btn_ShowBanner\n2.0 click Btn_ShowAd\n6.0 click Btn_ShowAd\n");
+    const std::string scene = std::string(IW_SOURCE_DATA_DIR) + "/scenes/AdsDemo.json";
+    auto shots = play(scene, {1.5, 3.0, 7.0}, {"--input", script, "--ads", "video-skip"});
+    if (skip_if_no_gl()) GTEST_SKIP() << skipped_;
+    ASSERT_EQ(shots.size(), 3u);
+    engine::AdSimulator::Screen banner, card, video;
+    banner.banner = engine::AdPosition::Top;
+    card.interstitial = true;
+    video.video = video.video_skippable = true;
+    const auto strip = engine::layout_ad_overlay(banner, kWidth, kHeight).banner_rect;
+    const auto close = engine::layout_ad_overlay(card, kWidth, kHeight).close_rect;
+    const auto skip = engine::layout_ad_overlay(video, kWidth, kHeight).skip_rect;
+    Color strip_seen = shots[0].mean(strip.min + Vec2(4, 4), strip.min + Vec2(8, 8));
+    EXPECT_GT(strip_seen.r + strip_seen.g + strip_seen.b, 2.6f) << "the banner strip " << show(strip_seen);
+    Color card_seen = shots[1].mean({20, 20}, {30, 30});
+    Color close_seen = shots[1].mean(close.center() + Vec2(-close.size.x * 0.3f, 1), close.center() + Vec2(-close.size.x * 0.3f + 2, 3));
+    EXPECT_GT(card_seen.r + card_seen.g + card_seen.b, 2.6f) << "the interstitial card " << show(card_seen);
+    EXPECT_LT(close_seen.r + close_seen.g + close_seen.b, 1.2f) << "its close button " << show(close_seen);
+    Color player = shots[2].mean({20, 20}, {30, 30});
+    EXPECT_LT(player.r + player.g + player.b, 0.4f) << "the video player " << show(player);
+    expect_text(shots[2], skip, shots[2].mean(skip.min + Vec2(3, 3), skip.min + Vec2(5, 5)), "the skip button");
+    expect_like_reference(shots[2], "video_ad");
 }
 
 TEST_F(Window, the_splash_shows_its_backdrop_and_the_title) {
