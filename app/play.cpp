@@ -11,6 +11,7 @@
 #include "input/input.h"
 #include "render/frame_renderer.h"
 #include "render/input_mapper.h"
+#include "render/text_entry.h"
 #include "render/textures.h"
 #include "render/window.h"
 
@@ -54,6 +55,7 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit,
 
     auto& input = engine.service<engine::Input>();
     engine::InputMapper mapper(input.state());
+    engine::TextEntry typing(engine);
     auto resize = [&] {
         int w = 0, h = 0;
         window.drawable_size(w, h);
@@ -85,10 +87,12 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit,
             if (ads && is_press(e) &&
                 engine::press_ad_overlay(*ads, renderer.ad_overlay(), {e.position.x, height - e.position.y}))
                 continue;
-            mapper.handle(e);
+            if (!typing.handle(e)) mapper.handle(e);
         }
         mapper.end_events();
+        renderer.set_focused_field(typing.focused());
         engine.step_frame();  // draws in frame step 9
+        typing.after_frame();
 
         int w = 0, h = 0;
         window.drawable_size(w, h);

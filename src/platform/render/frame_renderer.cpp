@@ -28,7 +28,11 @@ constexpr Color kBackdrop{0.12f, 0.13f, 0.16f};  // behind 2D views and scenes w
 constexpr int kParticlesPerSystem = 18;
 constexpr float kDebugRayWidth = 0.05f;
 
-Mat4 world_matrix(const GameObject& o) { return Mat4::trs(o.position(), o.rotation(), o.lossy_scale()); }
+// One walk up the parents (GameObject::position, rotation and lossy_scale each walk them again).
+Mat4 world_matrix(const GameObject& o) {
+    Mat4 local = Mat4::trs(o.local_position(), o.local_rotation(), o.local_scale());
+    return o.parent() ? world_matrix(*o.parent()) * local : local;
+}
 
 // A repeatable number in 0..1 for particle `i` of a system: particles need no stored state.
 float hash01(uint32_t i, uint32_t salt) {
@@ -200,11 +204,10 @@ void FrameRenderer::draw_world(const ViewSetup& view) {
     footprints_.clear();
     for (Renderer* r : renderers_) {
         if (r->shape == RenderShape::none) continue;
-        const GameObject& o = r->object();
-        Mat4 m = world_matrix(o);
+        Mat4 m = world_matrix(r->object());
         world_->add(r->shape, m, r->final_color());
         if (r->shape == RenderShape::box || r->shape == RenderShape::cylinder)
-            footprints_.push_back({o.position(), Vec3(m.at(0, 0), 0, m.at(2, 0)) * 0.5f,
+            footprints_.push_back({Vec3(m.at(0, 3), m.at(1, 3), m.at(2, 3)), Vec3(m.at(0, 0), 0, m.at(2, 0)) * 0.5f,
                                    Vec3(m.at(0, 2), 0, m.at(2, 2)) * 0.5f, r->final_color()});
     }
     stats_.instances = world_->instance_count();
@@ -390,7 +393,12 @@ void FrameRenderer::draw_widgets(GameObject& o, float scale, const Canvas& canva
         if (const InputField* field = o.get_component<InputField>(); field && field->is_active_and_enabled()) {
             batch_->rect(min, max, field->interactable ? Color(1, 1, 1, 0.95f) : Color(0.8f, 0.8f, 0.8f, 0.9f));
             batch_->outline(min, max, std::max(1.0f, 2 * scale), Color(0.3f, 0.3f, 0.35f, 1));
-            label(field->text, min + Vec2(8 * scale, 0), max - Vec2(8 * scale, 0), (max.y - min.y) * 0.5f,
+            const std::string* shown = &field->text;
+            if (field == focused_field_) {
+                caret_text_.assign(field->text).append("|");
+                shown = &caret_text_;
+            }
+            label(*shown, min + Vec2(8 * scale, 0), max - Vec2(8 * scale, 0), (max.y - min.y) * 0.5f,
                   Color(0.1f, 0.1f, 0.1f, 1));
         }
         if (const Text* text = o.get_component<Text>(); text && text->is_active_and_enabled()) {

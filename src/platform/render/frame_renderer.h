@@ -37,6 +37,7 @@ class ParticleSystem;
 class HudManager;
 class HudMarker;
 class Minimap;
+class InputField;
 
 // Where a minimap without a UiRect of its own is drawn: the top-left corner, 300 of 1080 pixels.
 ScreenRect default_minimap_rect(int screen_height);
@@ -60,6 +61,8 @@ public:
     const RenderStats& stats() const { return stats_; }
     // The adverts as drawn this frame, for the window's hit tests.
     const AdOverlay& ad_overlay() const { return ads_; }
+    // The text field being typed into shows a caret.
+    void set_focused_field(const InputField* field) { focused_field_ = field; }
 
     void on_render() override;
 
@@ -89,6 +92,8 @@ private:
     Font font_;
     GLuint font_texture_ = 0, particle_texture_ = 0;
     RenderStats stats_;
+    const InputField* focused_field_ = nullptr;
+    std::string caret_text_;
     AdOverlay ads_;
 
     std::unordered_map<std::type_index, Kind> kinds_;

@@ -42,6 +42,8 @@ void InputMapper::handle(const WindowEvent& e) {
             return state_.pointer_release(0, to_screen(e.position));
         case T::FocusLost:
             return release_all();
+        case T::Text:
+            return;
     }
 }
 

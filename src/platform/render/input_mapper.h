@@ -15,7 +15,7 @@
 namespace engine {
 
 struct WindowEvent {
-    enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Wheel, FingerDown, FingerUp, FingerMove, FocusLost };
+    enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Wheel, FingerDown, FingerUp, FingerMove, FocusLost, Text };
     Type type = Type::MouseMove;
     KeyCode key = KeyCode::None;  // keys
     int button = 0;               // mouse: 0 left, 1 right, 2 middle
@@ -23,6 +23,7 @@ struct WindowEvent {
     Vec2 motion;                  // mouse moves: pixels since the last event (y down)
     float wheel = 0;              // notches, positive away from the person
     int64_t finger = 0;           // fingers: the touch id
+    std::array<char, 32> text{};  // typed text, UTF-8 (a text field takes it; the input layer does not)
 };
 
 class InputMapper {

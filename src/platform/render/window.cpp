@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace engine {
 
 std::optional<KeyCode> key_from_sdl(int k) {
@@ -67,6 +70,7 @@ bool Window::open(const std::string& title, int width, int height, std::string* 
     if (!context_) return fail("OpenGL 3.3 core context");
     if (epoxy_gl_version() < 33) return *error = "OpenGL 3.3 is needed", false;
     if (!offscreen_) SDL_GL_SetSwapInterval(1);
+    SDL_StartTextInput();
     return true;
 }
 
@@ -132,6 +136,11 @@ Window::Poll Window::poll(std::vector<WindowEvent>& events) {
                 w.type = T::MouseMove;
                 w.position = {static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy};
                 w.motion = {static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
+                events.push_back(w);
+                break;
+            case SDL_TEXTINPUT:
+                w.type = T::Text;
+                std::memcpy(w.text.data(), e.text.text, std::min(std::strlen(e.text.text), w.text.size() - 1));
                 events.push_back(w);
                 break;
             case SDL_MOUSEWHEEL:
