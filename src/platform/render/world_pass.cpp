@@ -57,19 +57,14 @@ uniform vec3 u_ground_ambient;
 uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
-uniform float u_texel;
 uniform highp sampler2DShadow u_shadow;
 out vec4 o_color;
+// One comparison tap: the texture's linear filter already blends the four nearest depth tests.
 float lit_by_sun(float facing) {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.002 * (1.0 - facing);
-    float sum = 0.0;
-    sum += texture(u_shadow, vec3(p.xy + vec2(-0.5, -0.5) * u_texel, p.z - bias));
-    sum += texture(u_shadow, vec3(p.xy + vec2(0.5, -0.5) * u_texel, p.z - bias));
-    sum += texture(u_shadow, vec3(p.xy + vec2(-0.5, 0.5) * u_texel, p.z - bias));
-    sum += texture(u_shadow, vec3(p.xy + vec2(0.5, 0.5) * u_texel, p.z - bias));
-    return sum * 0.25;
+    return texture(u_shadow, vec3(p.xy, p.z - bias));
 }
 void main() {
     vec3 n = normalize(v_normal);
@@ -368,7 +363,6 @@ void WorldPass::draw(int width, int height) {
     set3(lit_.uniform("u_eye"), v.eye);
     set3(lit_.uniform("u_fog_color"), kHorizon);
     glUniform1f(lit_.uniform("u_fog_density"), v.orthographic ? 0.0f : kFogDensity);
-    glUniform1f(lit_.uniform("u_texel"), 1.0f / kShadowSize);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);
     glUniform1i(lit_.uniform("u_shadow"), 1);
