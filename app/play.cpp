@@ -24,7 +24,8 @@ struct PendingShot {
     std::filesystem::path file;
 };
 
-void write_shot(engine::Engine& engine, int w, int h, const std::filesystem::path& file, std::vector<uint8_t>& pixels) {
+void write_shot(engine::Engine& engine, int w, int h, const std::filesystem::path& file,
+                std::vector<uint8_t>& pixels) {
     engine::read_frame(w, h, pixels);
     if (engine::write_png(file, w, h, pixels))
         engine.log().info("window: screenshot " + file.string());

@@ -27,7 +27,8 @@ void add_city_blocks(engine::Engine& engine, int count) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     for (int i = 0; i < count; ++i) {
         auto& o = engine.create_object("BenchBlock");
-        float x = static_cast<float>(i % side - side / 2) * 14.0f, z = static_cast<float>(i / side - side / 2) * 14.0f;
+        float x = static_cast<float>(i % side - side / 2) * 14.0f,
+              z = static_cast<float>(i / side - side / 2) * 14.0f;
         float h = 6.0f + static_cast<float>((i * 7919) % 40);
         o.set_local_position({x, h * 0.5f, z});
         o.set_local_scale({9, h, 9});
@@ -72,7 +73,8 @@ void BM_GamePlayFrame(benchmark::State& state) {
         auto end = std::chrono::steady_clock::now();
         window.swap();
         frames.push_back(std::chrono::duration<double>(end - start).count());
-        drawing.push_back(renderer.stats().draw_seconds + std::chrono::duration<double>(end - stepped).count());
+        drawing.push_back(renderer.stats().draw_seconds +
+                          std::chrono::duration<double>(end - stepped).count());
     }
     auto median = [](std::vector<double> v) {
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());

@@ -42,12 +42,15 @@ float rounded_box(float x, float y, float half_w, float half_h, float radius) {
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+bool has(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
 
 // The shape for a sprite name: distance to its outline at a pixel (relative to the centre).
 float shape(const std::string& name, float x, float y, float hw, float hh) {
     const float side = std::min(hw, hh);
-    if (name == "on" || name == "off" || has(name, "glass") || has(name, "swab")) return std::hypot(x, y) - side;
+    if (name == "on" || name == "off" || has(name, "glass") || has(name, "swab"))
+        return std::hypot(x, y) - side;
     if (name == "lock") {
         float body = rounded_box(x, y + hh * 0.25f, hw * 0.8f, hh * 0.55f, side * 0.15f);
         float ring = std::fabs(std::hypot(x, y - hh * 0.3f) - hw * 0.45f) - side * 0.12f;
@@ -75,8 +78,9 @@ Canvas draw(const std::string& name, float width_units, float height_units) {
             if (alpha <= 0) continue;
             float shade = 0.82f + 0.18f * (y / (hh + 1));  // lit from above
             if (backdrop) shade = 0.92f + 0.03f * std::sin((x + y) * 0.15f);
-            if (!backdrop && d > -border) shade *= 0.72f;   // the rim
-            if (!backdrop && y > hh * 0.45f && d < -border) shade = std::min(1.0f, shade + 0.08f);  // a gloss band
+            if (!backdrop && d > -border) shade *= 0.72f;  // the rim
+            if (!backdrop && y > hh * 0.45f && d < -border)
+                shade = std::min(1.0f, shade + 0.08f);  // a gloss band
             c.put(px, py, shade, alpha);
         }
     return c;

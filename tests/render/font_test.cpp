@@ -14,7 +14,9 @@ std::vector<std::string> lines(const engine::Font& font, const std::string& text
     std::vector<engine::Font::Line> out;
     font.layout(cps, width, out);
     std::vector<std::string> result;
-    for (auto& l : out) result.emplace_back(text.begin() + static_cast<long>(l.begin), text.begin() + static_cast<long>(l.end));
+    for (auto& l : out)
+        result.emplace_back(text.begin() + static_cast<long>(l.begin),
+                            text.begin() + static_cast<long>(l.end));
     return result;
 }
 

@@ -58,7 +58,10 @@ TEST(InputMapper, move_keys_drive_the_axes) {
         {"opposite keys cancel", {key(KeyCode::A, true), key(KeyCode::D, true)}, 0, 0},
         {"a key and its arrow count once", {key(KeyCode::D, true), key(KeyCode::RightArrow, true)}, 1, 0},
         {"released again", {key(KeyCode::S, true), key(KeyCode::S, false)}, 0, 0},
-        {"one of two held", {key(KeyCode::D, true), key(KeyCode::RightArrow, true), key(KeyCode::D, false)}, 1, 0},
+        {"one of two held",
+         {key(KeyCode::D, true), key(KeyCode::RightArrow, true), key(KeyCode::D, false)},
+         1,
+         0},
     };
     for (const Case& c : cases) {
         Mapped m;
@@ -89,7 +92,8 @@ TEST(InputMapper, right_drag_turns_the_view_for_the_frames_it_moves) {
     Mapped m;
     m.frame({mouse(T::MouseDown, 1, {100, 100}), mouse(T::MouseMove, 0, {110, 96}, {10, -4})});
     EXPECT_FLOAT_EQ(m.state.axis("Mouse X"), 10 * InputMapper::kMouseAxisPerPixel);
-    EXPECT_FLOAT_EQ(m.state.axis("Mouse Y"), 4 * InputMapper::kMouseAxisPerPixel);  // up on screen is positive
+    EXPECT_FLOAT_EQ(m.state.axis("Mouse Y"),
+                    4 * InputMapper::kMouseAxisPerPixel);  // up on screen is positive
     m.frame({});
     EXPECT_EQ(m.state.axis("Mouse X"), 0) << "a still mouse stops the turn";
     m.frame({mouse(T::MouseUp, 1, {110, 96}), mouse(T::MouseMove, 0, {150, 96}, {40, 0})});
@@ -162,7 +166,8 @@ TEST(AdOverlay, the_close_button_ends_the_interstitial_and_an_empty_screen_lets_
 
     o = engine::layout_ad_overlay(ads.on_screen(), 1280, 720);
     EXPECT_FALSE(o.card);
-    EXPECT_FALSE(engine::press_ad_overlay(ads, o, {640, 360})) << "with nothing shown the game gets the press";
+    EXPECT_FALSE(engine::press_ad_overlay(ads, o, {640, 360}))
+        << "with nothing shown the game gets the press";
 }
 
 TEST(AdOverlay, a_video_offers_skip_only_in_the_skip_mode) {

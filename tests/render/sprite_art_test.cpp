@@ -20,13 +20,15 @@ TEST(SpriteArt, every_sprite_of_every_collection_has_a_picture) {
         std::stringstream text;
         text << in.rdbuf();
         std::string error;
-        auto collection = engine::parse_sprite_collection(text.str(), entry.path().filename().string(), &error);
+        auto collection =
+            engine::parse_sprite_collection(text.str(), entry.path().filename().string(), &error);
         if (!collection) continue;  // an animation library
         fs::path folder = entry.path();
         folder.replace_extension();
         for (const engine::SpriteDef& def : collection->sprites) {
             EXPECT_TRUE(fs::is_regular_file(folder / (def.name + ".png")))
-                << folder / (def.name + ".png") << " is missing: run build/tools/sprite_art data/assets/sprites";
+                << folder / (def.name + ".png")
+                << " is missing: run build/tools/sprite_art data/assets/sprites";
             ++checked;
         }
     }

@@ -87,7 +87,8 @@ Shot quarter(const Shot& s) {
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < 4; ++dy)
-                    for (int dx = 0; dx < 4; ++dx) sum += s.rgba[static_cast<size_t>(((y * 4 + dy) * s.width + x * 4 + dx) * 4 + c)];
+                    for (int dx = 0; dx < 4; ++dx)
+                        sum += s.rgba[static_cast<size_t>(((y * 4 + dy) * s.width + x * 4 + dx) * 4 + c)];
                 q.rgba[static_cast<size_t>((y * q.width + x) * 4 + c)] = static_cast<uint8_t>(sum / 16);
             }
     return q;
@@ -96,10 +97,12 @@ Shot quarter(const Shot& s) {
 // The same scene, run headless at the shot's screen size to the shot's frame, for where things are.
 class Layout {
 public:
-    Layout(const std::string& scene, int frames, const std::vector<std::pair<int, std::string>>& clicks = {}) {
+    Layout(const std::string& scene, int frames,
+           const std::vector<std::pair<int, std::string>>& clicks = {}) {
         engine::EngineConfig config;
         config.screen_width = kWidth, config.screen_height = kHeight;
-        config.settings_path = fs::temp_directory_path() / ("iw_layout_" + std::to_string(::getpid()) + ".db");
+        config.settings_path =
+            fs::temp_directory_path() / ("iw_layout_" + std::to_string(::getpid()) + ".db");
         fs::remove(config.settings_path);
         engine_ = std::make_unique<engine::Engine>(config);
         engine_->log().set_sink([](const engine::LogLine&) {});
@@ -134,8 +137,12 @@ public:
         engine::Vec3 p = engine::Camera::main(*engine_)->world_to_screen_point(world);
         return {p.x, p.y};
     }
-    ScreenRect rect(const std::string& name) const { return object(name).require_component<engine::UiRect>().screen_rect(); }
-    Color image_color(const std::string& name) const { return object(name).require_component<engine::Image>().color; }
+    ScreenRect rect(const std::string& name) const {
+        return object(name).require_component<engine::UiRect>().screen_rect();
+    }
+    Color image_color(const std::string& name) const {
+        return object(name).require_component<engine::Image>().color;
+    }
     // The rectangle of the first Text on the object or below it.
     ScreenRect text_rect(const std::string& name) const {
         auto* t = object(name).get_component_in_children<engine::Text>();
@@ -165,12 +172,16 @@ protected:
     // `ironwing play SCENE ARGS --screenshot T FILE ...` at 640 x 360; the shots in order.
     std::vector<Shot> play(const std::string& scene, const std::vector<double>& times,
                            std::vector<std::string> args = {}) {
-        std::vector<std::string> command = {"play", scene, "--data", IW_SOURCE_DATA_DIR, "--settings",
-                                            path("settings.db"), "--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight),
-                                            "--log", path("log.txt")};
+        std::vector<std::string> command = {
+            "play",       scene,
+            "--data",     IW_SOURCE_DATA_DIR,
+            "--settings", path("settings.db"),
+            "--screen",   std::to_string(kWidth) + "x" + std::to_string(kHeight),
+            "--log",      path("log.txt")};
         command.insert(command.end(), args.begin(), args.end());
         for (size_t i = 0; i < times.size(); ++i) {
-            command.insert(command.end(), {"--screenshot", std::to_string(times[i]), path("shot" + std::to_string(i) + ".png")});
+            command.insert(command.end(), {"--screenshot", std::to_string(times[i]),
+                                           path("shot" + std::to_string(i) + ".png")});
         }
         iwtest::RunResult r = run_ironwing(command);
         log = iwtest::read_file(path("log.txt"));
@@ -188,11 +199,13 @@ protected:
     }
 
     // The widget's colour a little inside its bottom-left corner, clear of its centred caption.
-    void expect_widget_color(const Shot& s, const Layout& l, const std::string& name, Color expected, float tolerance = 0.04f) {
+    void expect_widget_color(const Shot& s, const Layout& l, const std::string& name, Color expected,
+                             float tolerance = 0.04f) {
         ScreenRect r = l.rect(name);
         Vec2 p = r.min + Vec2(r.size.x * 0.08f, r.size.y * 0.15f);
         Color seen = s.mean(p, p + Vec2(3, 3));
-        EXPECT_LT(distance(seen, expected), tolerance) << name << ": saw " << show(seen) << ", expected " << show(expected);
+        EXPECT_LT(distance(seen, expected), tolerance)
+            << name << ": saw " << show(seen) << ", expected " << show(expected);
     }
 
     // A text is drawn: enough pixels in its rectangle stand out from what lies behind it.
@@ -201,14 +214,17 @@ protected:
         for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max().y); ++y)
             for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max().x); ++x, ++total)
                 differing += distance(s.at(x, y), behind) > 0.3f;
-        EXPECT_GT(differing, total / 400 + 15) << what << ": " << differing << " of " << total << " pixels stand out";
+        EXPECT_GT(differing, total / 400 + 15)
+            << what << ": " << differing << " of " << total << " pixels stand out";
     }
 
     void expect_like_reference(const Shot& s, const std::string& name) {
-        const fs::path file = fs::path(IW_SOURCE_DATA_DIR).parent_path() / "tests/window/reference" / (name + ".png");
+        const fs::path file =
+            fs::path(IW_SOURCE_DATA_DIR).parent_path() / "tests/window/reference" / (name + ".png");
         Shot small = quarter(s);
         if (std::getenv("IW_RECORD_SCREENSHOTS")) {
-            ASSERT_TRUE(stbi_write_png(file.string().c_str(), small.width, small.height, 4, small.rgba.data(), small.width * 4));
+            ASSERT_TRUE(stbi_write_png(file.string().c_str(), small.width, small.height, 4, small.rgba.data(),
+                                       small.width * 4));
             return;
         }
         Shot ref = load_png(file.string());
@@ -222,8 +238,9 @@ protected:
                     break;
                 }
         const int pixels = small.width * small.height;
-        EXPECT_LT(off, pixels / 50) << name << ": " << off << " of " << pixels << " pixels differ from " << file
-                                     << " (re-record with IW_RECORD_SCREENSHOTS=1 if the change is intended)";
+        EXPECT_LT(off, pixels / 50) << name << ": " << off << " of " << pixels << " pixels differ from "
+                                    << file
+                                    << " (re-record with IW_RECORD_SCREENSHOTS=1 if the change is intended)";
     }
 
     bool skip_if_no_gl() {
@@ -237,7 +254,8 @@ protected:
 
 TEST_F(Window, screenshot_options_are_checked_before_a_window_opens) {
     for (auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{"play", "--screenshot", "soon", "a.png"}, "--screenshot expects a time in seconds, not \"soon\""},
+             {{"play", "--screenshot", "soon", "a.png"},
+              "--screenshot expects a time in seconds, not \"soon\""},
              {{"play", "--screenshot", "1"}, "--screenshot expects a time and a file"},
              {{"play", "--frames", "-3"}, "--frames expects a number of frames"}}) {
         iwtest::RunResult r = run_ironwing(args);
@@ -273,8 +291,9 @@ TEST_F(Window, every_shape_line_and_sprite_is_drawn_in_its_colour_where_the_came
         const char* object;
         Color color;
     };
-    for (const Case& c : {Case{"Box", {0.9f, 0.1f, 0.1f}}, Case{"Ball", {0.1f, 0.9f, 0.1f}}, Case{"Pill", {0.1f, 0.2f, 0.95f}},
-                          Case{"Drum", {0.95f, 0.85f, 0.1f}}, Case{"Card", {0.9f, 0.1f, 0.9f}}}) {
+    for (const Case& c : {Case{"Box", {0.9f, 0.1f, 0.1f}}, Case{"Ball", {0.1f, 0.9f, 0.1f}},
+                          Case{"Pill", {0.1f, 0.2f, 0.95f}}, Case{"Drum", {0.95f, 0.85f, 0.1f}},
+                          Case{"Card", {0.9f, 0.1f, 0.9f}}}) {
         Vec2 p = layout.on_screen(c.object);
         Color seen = shots[0].mean(p - Vec2(1, 1), p + Vec2(1, 1));
         // Light and shade change the brightness, not which channels lead.
@@ -282,7 +301,8 @@ TEST_F(Window, every_shape_line_and_sprite_is_drawn_in_its_colour_where_the_came
         EXPECT_LT(distance(seen, c.color * scale), 0.2f) << c.object << ": saw " << show(seen);
     }
     const Vec2 mid = layout.world_on_screen({0, 3.2f, 0});  // the middle of the line's world points
-    EXPECT_LT(distance(shots[0].mean(mid - Vec2(1, 1), mid + Vec2(1, 1)), {0.1f, 0.95f, 0.95f}), 0.1f) << "the laser line";
+    EXPECT_LT(distance(shots[0].mean(mid - Vec2(1, 1), mid + Vec2(1, 1)), {0.1f, 0.95f, 0.95f}), 0.1f)
+        << "the laser line";
     Vec2 sign = layout.on_screen("Sign");
     Color sprite = shots[0].mean(sign - Vec2(1, 1), sign + Vec2(1, 1));
     EXPECT_GT(sprite.g, sprite.r + 0.2f) << "the green sprite " << show(sprite);
@@ -291,7 +311,8 @@ TEST_F(Window, every_shape_line_and_sprite_is_drawn_in_its_colour_where_the_came
 
 TEST_F(Window, adverts_cover_the_game_as_a_person_sees_them) {
     // The ads demo shows the banner at 1 s, an interstitial at 2 s and a video at 6 s.
-    const std::string script = write("ads.input", "1.0 click Btn_ShowBanner\n2.0 click Btn_ShowAd\n6.0 click Btn_ShowAd\n");
+    const std::string script =
+        write("ads.input", "1.0 click Btn_ShowBanner\n2.0 click Btn_ShowAd\n6.0 click Btn_ShowAd\n");
     const std::string scene = std::string(IW_SOURCE_DATA_DIR) + "/scenes/AdsDemo.json";
     auto shots = play(scene, {1.5, 3.0, 7.0}, {"--input", script, "--ads", "video-skip"});
     if (skip_if_no_gl()) GTEST_SKIP() << skipped_;
@@ -306,12 +327,14 @@ TEST_F(Window, adverts_cover_the_game_as_a_person_sees_them) {
     Color strip_seen = shots[0].mean(strip.min + Vec2(4, 4), strip.min + Vec2(8, 8));
     EXPECT_GT(strip_seen.r + strip_seen.g + strip_seen.b, 2.6f) << "the banner strip " << show(strip_seen);
     Color card_seen = shots[1].mean({20, 20}, {30, 30});
-    Color close_seen = shots[1].mean(close.center() + Vec2(-close.size.x * 0.3f, 1), close.center() + Vec2(-close.size.x * 0.3f + 2, 3));
+    Color close_seen = shots[1].mean(close.center() + Vec2(-close.size.x * 0.3f, 1),
+                                     close.center() + Vec2(-close.size.x * 0.3f + 2, 3));
     EXPECT_GT(card_seen.r + card_seen.g + card_seen.b, 2.6f) << "the interstitial card " << show(card_seen);
     EXPECT_LT(close_seen.r + close_seen.g + close_seen.b, 1.2f) << "its close button " << show(close_seen);
     Color player = shots[2].mean({20, 20}, {30, 30});
     EXPECT_LT(player.r + player.g + player.b, 0.4f) << "the video player " << show(player);
-    expect_text(shots[2], skip, shots[2].mean(skip.min + Vec2(3, 3), skip.min + Vec2(5, 5)), "the skip button");
+    expect_text(shots[2], skip, shots[2].mean(skip.min + Vec2(3, 3), skip.min + Vec2(5, 5)),
+                "the skip button");
     expect_like_reference(shots[2], "video_ad");
 }
 
@@ -334,7 +357,8 @@ TEST_F(Window, the_menu_buttons_keep_their_colours_and_captions_under_the_banner
     Layout layout("MenuScene", kFps);
     for (const char* button : {"Btn_Play", "Btn_Cars", "Btn_RateUs", "Btn_More", "Btn_Exit"}) {
         expect_widget_color(shots[0], layout, button, layout.image_color(button));
-        expect_text(shots[0], layout.text_rect(button), layout.image_color(button), std::string(button) + " caption");
+        expect_text(shots[0], layout.text_rect(button), layout.image_color(button),
+                    std::string(button) + " caption");
     }
     // The simulated banner: a light strip at the top of the screen.
     Color banner = shots[0].mean({kWidth / 2.0f - 100, kHeight - 8.0f}, {kWidth / 2.0f - 90, kHeight - 4.0f});

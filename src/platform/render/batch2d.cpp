@@ -47,11 +47,14 @@ bool Batch2D::init(std::string* error) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
     const unsigned char pixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -163,7 +166,8 @@ void Batch2D::text(const Font& font, GLuint atlas, std::string_view utf8, Vec2 m
     font.layout(codepoints_, std::max(1.0f, (max.x - min.x) / scale), lines_);
     const float line = font.line_height() * scale;
     // Screen y grows upwards; the block of lines sits centred in the rectangle.
-    float baseline = (min.y + max.y) * 0.5f + line * static_cast<float>(lines_.size()) * 0.5f - font.ascent() * scale;
+    float baseline =
+        (min.y + max.y) * 0.5f + line * static_cast<float>(lines_.size()) * 0.5f - font.ascent() * scale;
     const float inv = 1.0f / Font::kAtlasSize;
     for (const Font::Line& l : lines_) {
         float x = (min.x + max.x) * 0.5f - l.width * scale * 0.5f;
@@ -171,7 +175,8 @@ void Batch2D::text(const Font& font, GLuint atlas, std::string_view utf8, Vec2 m
             const Font::Glyph& g = font.glyph(codepoints_[i]);
             float x0 = x + g.xoff * scale, x1 = x0 + (g.x1 - g.x0) * scale;
             float y1 = baseline - g.yoff * scale, y0 = y1 - (g.y1 - g.y0) * scale;
-            if (g.x1 > g.x0) rect({x0, y0}, {x1, y1}, color, atlas, {g.x0 * inv, g.y1 * inv}, {g.x1 * inv, g.y0 * inv});
+            if (g.x1 > g.x0)
+                rect({x0, y0}, {x1, y1}, color, atlas, {g.x0 * inv, g.y1 * inv}, {g.x1 * inv, g.y0 * inv});
             x += g.advance * scale;
         }
         baseline -= line;

@@ -39,7 +39,8 @@ public:
     void end();
 
     // Text centred in a rectangle, wrapped to its width. `pixels` is the glyph height on screen.
-    void text(const Font& font, GLuint atlas, std::string_view utf8, Vec2 min, Vec2 max, float pixels, Color color);
+    void text(const Font& font, GLuint atlas, std::string_view utf8, Vec2 min, Vec2 max, float pixels,
+              Color color);
 
 private:
     struct Vertex {

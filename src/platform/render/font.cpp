@@ -11,18 +11,24 @@ bool Font::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) return false;
+    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+        return false;
     atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     std::array<stbtt_bakedchar, kCount> baked{};
-    if (stbtt_BakeFontBitmap(ttf.data(), 0, kBakedPixels, atlas_.data(), kAtlasSize, kAtlasSize, kFirst, kCount,
-                             baked.data()) <= 0) {
+    if (stbtt_BakeFontBitmap(ttf.data(), 0, kBakedPixels, atlas_.data(), kAtlasSize, kAtlasSize, kFirst,
+                             kCount, baked.data()) <= 0) {
         atlas_.clear();
         return false;
     }
     for (int i = 0; i < kCount; ++i) {
         const stbtt_bakedchar& b = baked[i];
-        glyphs_[i] = {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1),
-                      static_cast<float>(b.y1), b.xoff, b.yoff, b.xadvance};
+        glyphs_[i] = {static_cast<float>(b.x0),
+                      static_cast<float>(b.y0),
+                      static_cast<float>(b.x1),
+                      static_cast<float>(b.y1),
+                      b.xoff,
+                      b.yoff,
+                      b.xadvance};
     }
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -86,8 +92,8 @@ void Font::layout(const std::vector<uint32_t>& text, float max_width, std::vecto
 }
 
 std::filesystem::path Font::find_default() {
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-                          "/usr/share/fonts/TTF/DejaVuSans.ttf"})
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
         if (std::filesystem::is_regular_file(p)) return p;
     return {};
 }

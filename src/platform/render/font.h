@@ -13,11 +13,11 @@ namespace engine {
 class Font {
 public:
     static constexpr int kAtlasSize = 1024;
-    static constexpr float kBakedPixels = 64;  // glyphs are drawn scaled from this height
+    static constexpr float kBakedPixels = 64;        // glyphs are drawn scaled from this height
     static constexpr int kFirst = 32, kCount = 224;  // Latin-1 from the space on
 
     struct Glyph {
-        float x0, y0, x1, y1;      // atlas pixels
+        float x0, y0, x1, y1;       // atlas pixels
         float xoff, yoff, advance;  // baked pixels; yoff from the baseline, downwards
     };
     struct Line {

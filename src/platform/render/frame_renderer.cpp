@@ -54,7 +54,8 @@ void sort_by(std::vector<T*>& list, Key key) {
 Color button_look(Color c, const Button& button, bool pressed) {
     if (!button.interactable) {
         float grey = (c.r + c.g + c.b) / 3;
-        return {lerp(c.r, grey, 0.7f) * 0.8f, lerp(c.g, grey, 0.7f) * 0.8f, lerp(c.b, grey, 0.7f) * 0.8f, c.a * 0.6f};
+        return {lerp(c.r, grey, 0.7f) * 0.8f, lerp(c.g, grey, 0.7f) * 0.8f, lerp(c.b, grey, 0.7f) * 0.8f,
+                c.a * 0.6f};
     }
     return pressed ? Color(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a) : c;
 }
@@ -92,16 +93,20 @@ bool FrameRenderer::init(std::string* error) {
     if (!world_->init(error) || !batch_->init(error)) return false;
     textures_ = std::make_unique<TextureCache>(engine_.data_root() / "assets");
     if (auto file = Font::find_default(); file.empty() || !font_.load(file))
-        engine_.log().warning("window: DejaVu Sans not found (install fonts-dejavu-core); texts are not drawn");
+        engine_.log().warning(
+            "window: DejaVu Sans not found (install fonts-dejavu-core); texts are not drawn");
     else
-        font_texture_ = TextureCache::coverage_texture(font_.atlas().data(), Font::kAtlasSize, Font::kAtlasSize);
+        font_texture_ =
+            TextureCache::coverage_texture(font_.atlas().data(), Font::kAtlasSize, Font::kAtlasSize);
     // A soft round dot for particles.
     constexpr int kDot = 32;
     std::vector<uint8_t> dot(kDot * kDot);
     for (int y = 0; y < kDot; ++y)
         for (int x = 0; x < kDot; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f) / kDot * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kDot * 2 - 1;
-            dot[static_cast<size_t>(y * kDot + x)] = static_cast<uint8_t>(255 * clamp01(1 - std::sqrt(dx * dx + dy * dy)));
+            float dx = (static_cast<float>(x) + 0.5f) / kDot * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / kDot * 2 - 1;
+            dot[static_cast<size_t>(y * kDot + x)] =
+                static_cast<uint8_t>(255 * clamp01(1 - std::sqrt(dx * dx + dy * dy)));
         }
     particle_texture_ = TextureCache::coverage_texture(dot.data(), kDot, kDot);
     engine_.service<DebugDraw>().set_recording(true);
@@ -118,35 +123,64 @@ FrameRenderer::Kind FrameRenderer::kind_of(const Component& c) {
     if (!added) return it->second;
     const Component* p = &c;
     Kind k = Kind::Other;
-    if (dynamic_cast<const Camera*>(p)) k = Kind::Camera;
-    else if (dynamic_cast<const Renderer*>(p)) k = Kind::Renderer;
-    else if (dynamic_cast<const Sprite*>(p)) k = Kind::Sprite;
-    else if (dynamic_cast<const LineRenderer*>(p)) k = Kind::Line;
-    else if (dynamic_cast<const ParticleSystem*>(p)) k = Kind::Particles;
-    else if (dynamic_cast<const Canvas*>(p)) k = Kind::Canvas;
-    else if (dynamic_cast<const HudManager*>(p)) k = Kind::HudManager;
-    else if (dynamic_cast<const HudMarker*>(p)) k = Kind::HudMarker;
-    else if (dynamic_cast<const Minimap*>(p)) k = Kind::Minimap;
+    if (dynamic_cast<const Camera*>(p))
+        k = Kind::Camera;
+    else if (dynamic_cast<const Renderer*>(p))
+        k = Kind::Renderer;
+    else if (dynamic_cast<const Sprite*>(p))
+        k = Kind::Sprite;
+    else if (dynamic_cast<const LineRenderer*>(p))
+        k = Kind::Line;
+    else if (dynamic_cast<const ParticleSystem*>(p))
+        k = Kind::Particles;
+    else if (dynamic_cast<const Canvas*>(p))
+        k = Kind::Canvas;
+    else if (dynamic_cast<const HudManager*>(p))
+        k = Kind::HudManager;
+    else if (dynamic_cast<const HudMarker*>(p))
+        k = Kind::HudMarker;
+    else if (dynamic_cast<const Minimap*>(p))
+        k = Kind::Minimap;
     return it->second = k;
 }
 
 // One pass over every component, sorted into what each part of the frame draws.
 void FrameRenderer::collect() {
-    cameras_.clear(), renderers_.clear(), sprites_.clear(), lines_.clear(), particles_.clear(), canvases_.clear();
+    cameras_.clear(), renderers_.clear(), sprites_.clear(), lines_.clear(), particles_.clear(),
+        canvases_.clear();
     huds_.clear(), markers_.clear(), minimaps_.clear();
     for (Component* c : engine_.components()) {
         if (!c || !c->is_active_and_enabled()) continue;
         switch (kind_of(*c)) {
-            case Kind::Camera: cameras_.push_back(static_cast<Camera*>(c)); break;
-            case Kind::Renderer: renderers_.push_back(static_cast<Renderer*>(c)); break;
-            case Kind::Sprite: sprites_.push_back(static_cast<Sprite*>(c)); break;
-            case Kind::Line: lines_.push_back(static_cast<LineRenderer*>(c)); break;
-            case Kind::Particles: particles_.push_back(static_cast<ParticleSystem*>(c)); break;
-            case Kind::Canvas: canvases_.push_back(static_cast<Canvas*>(c)); break;
-            case Kind::HudManager: huds_.push_back(static_cast<HudManager*>(c)); break;
-            case Kind::HudMarker: markers_.push_back(static_cast<HudMarker*>(c)); break;
-            case Kind::Minimap: minimaps_.push_back(static_cast<Minimap*>(c)); break;
-            case Kind::Other: break;
+            case Kind::Camera:
+                cameras_.push_back(static_cast<Camera*>(c));
+                break;
+            case Kind::Renderer:
+                renderers_.push_back(static_cast<Renderer*>(c));
+                break;
+            case Kind::Sprite:
+                sprites_.push_back(static_cast<Sprite*>(c));
+                break;
+            case Kind::Line:
+                lines_.push_back(static_cast<LineRenderer*>(c));
+                break;
+            case Kind::Particles:
+                particles_.push_back(static_cast<ParticleSystem*>(c));
+                break;
+            case Kind::Canvas:
+                canvases_.push_back(static_cast<Canvas*>(c));
+                break;
+            case Kind::HudManager:
+                huds_.push_back(static_cast<HudManager*>(c));
+                break;
+            case Kind::HudMarker:
+                markers_.push_back(static_cast<HudMarker*>(c));
+                break;
+            case Kind::Minimap:
+                minimaps_.push_back(static_cast<Minimap*>(c));
+                break;
+            case Kind::Other:
+                break;
         }
     }
 }
@@ -207,7 +241,8 @@ void FrameRenderer::draw_world(const ViewSetup& view) {
         Mat4 m = world_matrix(r->object());
         world_->add(r->shape, m, r->final_color());
         if (r->shape == RenderShape::box || r->shape == RenderShape::cylinder)
-            footprints_.push_back({Vec3(m.at(0, 3), m.at(1, 3), m.at(2, 3)), Vec3(m.at(0, 0), 0, m.at(2, 0)) * 0.5f,
+            footprints_.push_back({Vec3(m.at(0, 3), m.at(1, 3), m.at(2, 3)),
+                                   Vec3(m.at(0, 0), 0, m.at(2, 0)) * 0.5f,
                                    Vec3(m.at(0, 2), 0, m.at(2, 2)) * 0.5f, r->final_color()});
     }
     stats_.instances = world_->instance_count();
@@ -271,7 +306,8 @@ void FrameRenderer::draw_sprites(const ViewSetup& v) {
         Bounds b = s->local_bounds();
         Mat4 m = world_matrix(s->object());
         const Vec3 c[4] = {m.transform_point({b.min.x, b.min.y, 0}), m.transform_point({b.max.x, b.min.y, 0}),
-                           m.transform_point({b.max.x, b.max.y, 0}), m.transform_point({b.min.x, b.max.y, 0})};
+                           m.transform_point({b.max.x, b.max.y, 0}),
+                           m.transform_point({b.min.x, b.max.y, 0})};
         GLuint texture = textures_->sprite(*collection, *def);
         Vec2 uv0 = s->flipX ? Vec2(1, 1) : Vec2(0, 1), uv1 = s->flipX ? Vec2(0, 0) : Vec2(1, 0);
         batch_->quad(c, uv0, uv1, s->final_color(), texture);
@@ -297,7 +333,8 @@ void FrameRenderer::draw_hud(const Camera* camera) {
             if (!m->onScreen) continue;
             Vec3 p = camera->world_to_screen_point(m->object().position());
             const float margin = 40 * unit;
-            bool visible = p.z > 0 && p.x > margin && p.x < size.x - margin && p.y > margin && p.y < size.y - margin;
+            bool visible =
+                p.z > 0 && p.x > margin && p.x < size.x - margin && p.y > margin && p.y < size.y - margin;
             Vec2 at(p.x, p.y);
             if (!visible) {
                 // Point from the screen's centre towards it, on the screen's edge; behind the eye the
@@ -335,7 +372,8 @@ void FrameRenderer::draw_minimap(const Minimap& map) {
     batch_->rect(min, max, Color(0.08f, 0.1f, 0.12f, 0.75f));
     batch_->scissor(min, area.size);
     for (const Footprint& f : footprints_) {
-        Vec2 c = to_screen(f.center), x = to_screen(f.center + f.half_x) - c, z = to_screen(f.center + f.half_z) - c;
+        Vec2 c = to_screen(f.center), x = to_screen(f.center + f.half_x) - c,
+             z = to_screen(f.center + f.half_z) - c;
         if (std::fabs(c.x - center.x) > half.x * 1.5f + std::fabs(x.x) + std::fabs(z.x) ||
             std::fabs(c.y - center.y) > half.y * 1.5f + std::fabs(x.y) + std::fabs(z.y))
             continue;
@@ -353,7 +391,8 @@ void FrameRenderer::draw_minimap(const Minimap& map) {
     batch_->scissor({}, {});
     if (const GameObject* target = map.follow.get()) {
         Vec3 f = target->forward();
-        Vec2 heading = to_screen(target->position() + Vec3(f.x, 0, f.z).normalized()) - to_screen(target->position());
+        Vec2 heading =
+            to_screen(target->position() + Vec3(f.x, 0, f.z).normalized()) - to_screen(target->position());
         batch_->arrow(to_screen(target->position()), heading, 14 * unit, Color(1, 1, 1, 1));
     }
     batch_->outline(min, max, 3 * unit, Color(1, 1, 1, 0.8f));
@@ -372,7 +411,8 @@ void FrameRenderer::draw_canvases() {
 // own turn.
 void FrameRenderer::draw_widgets(GameObject& o, float scale, const Canvas& canvas) {
     if (!o.active_in_hierarchy()) return;
-    if (const Canvas* own = o.get_component<Canvas>(); own && own != &canvas && own->is_active_and_enabled()) return;
+    if (const Canvas* own = o.get_component<Canvas>(); own && own != &canvas && own->is_active_and_enabled())
+        return;
     const UiRect* rect = o.get_component<UiRect>();
     if (rect && rect->is_active_and_enabled()) {
         const ScreenRect r = rect->screen_rect();
@@ -390,8 +430,10 @@ void FrameRenderer::draw_widgets(GameObject& o, float scale, const Canvas& canva
             batch_->rect(min, max, color, texture);
             ++stats_.widgets;
         }
-        if (const InputField* field = o.get_component<InputField>(); field && field->is_active_and_enabled()) {
-            batch_->rect(min, max, field->interactable ? Color(1, 1, 1, 0.95f) : Color(0.8f, 0.8f, 0.8f, 0.9f));
+        if (const InputField* field = o.get_component<InputField>();
+            field && field->is_active_and_enabled()) {
+            batch_->rect(min, max,
+                         field->interactable ? Color(1, 1, 1, 0.95f) : Color(0.8f, 0.8f, 0.8f, 0.9f));
             batch_->outline(min, max, std::max(1.0f, 2 * scale), Color(0.3f, 0.3f, 0.35f, 1));
             const std::string* shown = &field->text;
             if (field == focused_field_) {

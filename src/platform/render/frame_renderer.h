@@ -67,7 +67,18 @@ public:
     void on_render() override;
 
 private:
-    enum class Kind { Other, Camera, Renderer, Sprite, Line, Particles, Canvas, HudManager, HudMarker, Minimap };
+    enum class Kind {
+        Other,
+        Camera,
+        Renderer,
+        Sprite,
+        Line,
+        Particles,
+        Canvas,
+        HudManager,
+        HudMarker,
+        Minimap
+    };
     void collect();
     Camera* main_camera() const;
     Kind kind_of(const Component& c);
@@ -81,7 +92,8 @@ private:
     void draw_widgets(GameObject& object, float scale, const Canvas& canvas);
     void draw_ads();
     void label(std::string_view text, Vec2 min, Vec2 max, float pixels, Color color);
-    void ribbon(const std::vector<Vec3>& points, float start_width, float end_width, Color color, const ViewSetup& v);
+    void ribbon(const std::vector<Vec3>& points, float start_width, float end_width, Color color,
+                const ViewSetup& v);
 
     Engine& engine_;
     bool ready_ = false;

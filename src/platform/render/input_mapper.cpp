@@ -3,8 +3,9 @@
 namespace engine {
 
 namespace {
-constexpr KeyCode kMoveKeys[8] = {KeyCode::A,         KeyCode::D,          KeyCode::W,       KeyCode::S,
-                                  KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow};
+constexpr KeyCode kMoveKeys[8] = {KeyCode::A,       KeyCode::D,         KeyCode::W,
+                                  KeyCode::S,       KeyCode::LeftArrow, KeyCode::RightArrow,
+                                  KeyCode::UpArrow, KeyCode::DownArrow};
 constexpr int kRightButton = 1;
 }  // namespace
 

@@ -15,7 +15,19 @@
 namespace engine {
 
 struct WindowEvent {
-    enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Wheel, FingerDown, FingerUp, FingerMove, FocusLost, Text };
+    enum class Type {
+        KeyDown,
+        KeyUp,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Wheel,
+        FingerDown,
+        FingerUp,
+        FingerMove,
+        FocusLost,
+        Text
+    };
     Type type = Type::MouseMove;
     KeyCode key = KeyCode::None;  // keys
     int button = 0;               // mouse: 0 left, 1 right, 2 middle

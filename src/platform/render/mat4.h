@@ -32,7 +32,8 @@ struct Mat4 {
     // Scale, then rotate, then move: the object transform.
     static Mat4 trs(Vec3 position, Quat rotation, Vec3 scale) {
         Mat4 r;
-        Vec3 axes[3] = {rotation * Vec3(scale.x, 0, 0), rotation * Vec3(0, scale.y, 0), rotation * Vec3(0, 0, scale.z)};
+        Vec3 axes[3] = {rotation * Vec3(scale.x, 0, 0), rotation * Vec3(0, scale.y, 0),
+                        rotation * Vec3(0, 0, scale.z)};
         for (int c = 0; c < 3; ++c) {
             r.at(0, c) = axes[c].x;
             r.at(1, c) = axes[c].y;

@@ -25,7 +25,8 @@ void add_face(MeshData& mesh, Vec3 normal, float half) {
 
 MeshData box() {
     MeshData mesh;
-    for (Vec3 n : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)})
+    for (Vec3 n :
+         {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)})
         add_face(mesh, n, 0.5f);
     return mesh;
 }
@@ -96,10 +97,14 @@ MeshData cylinder() {
 
 MeshData make_shape_mesh(RenderShape shape) {
     switch (shape) {
-        case RenderShape::box: return box();
-        case RenderShape::sphere: return round(0.5f, 0);
-        case RenderShape::capsule: return round(0.5f, 0.5f);
-        case RenderShape::cylinder: return cylinder();
+        case RenderShape::box:
+            return box();
+        case RenderShape::sphere:
+            return round(0.5f, 0);
+        case RenderShape::capsule:
+            return round(0.5f, 0.5f);
+        case RenderShape::cylinder:
+            return cylinder();
         case RenderShape::plane: {
             MeshData mesh;
             add_quad(mesh, Vec3(), Vec3(5, 0, 0), Vec3(0, 0, -5), Vec3(0, 1, 0));
@@ -110,7 +115,8 @@ MeshData make_shape_mesh(RenderShape shape) {
             add_quad(mesh, Vec3(), Vec3(0.5f, 0, 0), Vec3(0, -0.5f, 0), Vec3(0, 0, -1));
             return mesh;
         }
-        case RenderShape::none: break;
+        case RenderShape::none:
+            break;
     }
     return {};
 }

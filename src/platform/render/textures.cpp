@@ -39,7 +39,9 @@ GLuint TextureCache::sprite(const SpriteCollection& collection, const SpriteDef&
     if (auto it = by_def_.find(&def); it != by_def_.end()) return it->second;
     std::filesystem::path folder = assets_ / collection.path;
     folder.replace_extension();
-    GLuint id = std::filesystem::is_regular_file(folder / (def.name + ".png")) ? load(folder / (def.name + ".png")) : 0;
+    GLuint id = std::filesystem::is_regular_file(folder / (def.name + ".png"))
+                    ? load(folder / (def.name + ".png"))
+                    : 0;
     by_def_.emplace(&def, id);
     return id;
 }

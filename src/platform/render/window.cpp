@@ -10,35 +10,61 @@ namespace engine {
 
 std::optional<KeyCode> key_from_sdl(int k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
     switch (k) {
-        case SDLK_KP_0: return KeyCode::Keypad0;
+        case SDLK_KP_0:
+            return KeyCode::Keypad0;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back key
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;  // a phone's back key
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_INSERT: return KeyCode::Insert;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        default: return std::nullopt;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_INSERT:
+            return KeyCode::Insert;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -83,9 +109,13 @@ std::string Window::description() const {
            (renderer ? renderer : "?") + ", " + SDL_GetCurrentVideoDriver();
 }
 
-void Window::drawable_size(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+void Window::drawable_size(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+}
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 Window::Poll Window::poll(std::vector<WindowEvent>& events) {
     Poll p;
@@ -101,7 +131,9 @@ Window::Poll Window::poll(std::vector<WindowEvent>& events) {
     while (SDL_PollEvent(&e)) {
         WindowEvent w;
         switch (e.type) {
-            case SDL_QUIT: p.quit = true; break;
+            case SDL_QUIT:
+                p.quit = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.resized = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -127,7 +159,9 @@ Window::Poll Window::poll(std::vector<WindowEvent>& events) {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 w.type = e.type == SDL_MOUSEBUTTONDOWN ? T::MouseDown : T::MouseUp;
-                w.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                w.button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                           : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                 : 2;
                 w.position = {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy};
                 events.push_back(w);
                 break;
@@ -140,23 +174,29 @@ Window::Poll Window::poll(std::vector<WindowEvent>& events) {
                 break;
             case SDL_TEXTINPUT:
                 w.type = T::Text;
-                std::memcpy(w.text.data(), e.text.text, std::min(std::strlen(e.text.text), w.text.size() - 1));
+                std::memcpy(w.text.data(), e.text.text,
+                            std::min(std::strlen(e.text.text), w.text.size() - 1));
                 events.push_back(w);
                 break;
             case SDL_MOUSEWHEEL:
                 w.type = T::Wheel;
-                w.wheel = static_cast<float>(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                w.wheel = static_cast<float>(e.wheel.y) *
+                          (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
                 events.push_back(w);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION:
-                w.type = e.type == SDL_FINGERDOWN ? T::FingerDown : e.type == SDL_FINGERUP ? T::FingerUp : T::FingerMove;
-                w.position = {e.tfinger.x * static_cast<float>(draw_w), e.tfinger.y * static_cast<float>(draw_h)};
+                w.type = e.type == SDL_FINGERDOWN ? T::FingerDown
+                         : e.type == SDL_FINGERUP ? T::FingerUp
+                                                  : T::FingerMove;
+                w.position = {e.tfinger.x * static_cast<float>(draw_w),
+                              e.tfinger.y * static_cast<float>(draw_h)};
                 w.finger = static_cast<int64_t>(e.tfinger.fingerId);
                 events.push_back(w);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return p;

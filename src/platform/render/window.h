@@ -30,7 +30,7 @@ public:
     bool offscreen() const { return offscreen_; }
 
     struct Poll {
-        bool quit = false;        // the window was closed
+        bool quit = false;  // the window was closed
         bool resized = false;
         bool screenshot = false;  // F12
     };

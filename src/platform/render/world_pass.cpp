@@ -1,7 +1,7 @@
 #include "render/world_pass.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "render/shapes.h"
@@ -121,8 +121,12 @@ void main() {
 }
 )";
 
-void set3(GLint at, Vec3 v) { glUniform3f(at, v.x, v.y, v.z); }
-void set3(GLint at, Color c) { glUniform3f(at, c.r, c.g, c.b); }
+void set3(GLint at, Vec3 v) {
+    glUniform3f(at, v.x, v.y, v.z);
+}
+void set3(GLint at, Color c) {
+    glUniform3f(at, c.r, c.g, c.b);
+}
 
 }  // namespace
 
@@ -157,7 +161,8 @@ bool WorldPass::init(std::string* error) {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vec3)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(sizeof(Vec3)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
@@ -266,9 +271,8 @@ void WorldPass::sort_by_depth(std::vector<Instance>& list, std::vector<float>& d
                               std::vector<Instance>& scratch, std::vector<uint32_t>& order) {
     order.resize(list.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return far_first ? depth[a] > depth[b] : depth[a] < depth[b];
-    });
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return far_first ? depth[a] > depth[b] : depth[a] < depth[b]; });
     scratch.resize(list.size());
     for (size_t i = 0; i < order.size(); ++i) scratch[i] = list[order[i]];
     list.swap(scratch);
@@ -286,10 +290,12 @@ void WorldPass::draw_instances(ShapeBatch& s, const std::vector<Instance>& list)
     glBindBuffer(GL_ARRAY_BUFFER, s.instances);
     if (list.size() > s.capacity) {
         s.capacity = std::max({list.capacity(), s.opaque.capacity(), s.shadow.capacity()});
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data());
-    glDrawElementsInstanced(GL_TRIANGLES, s.index_count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, s.index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(list.size()));
 }
 
 Mat4 WorldPass::light_matrix(const ViewSetup& view) const {
@@ -301,8 +307,8 @@ Mat4 WorldPass::light_matrix(const ViewSetup& view) const {
     const float texel = 2 * kShadowRange / kShadowSize;
     f.x = std::floor(f.x / texel) * texel;
     f.y = std::floor(f.y / texel) * texel;
-    return Mat4::ortho(f.x - kShadowRange, f.x + kShadowRange, f.y - kShadowRange, f.y + kShadowRange, -f.z - 400,
-                       -f.z + 400) *
+    return Mat4::ortho(f.x - kShadowRange, f.x + kShadowRange, f.y - kShadowRange, f.y + kShadowRange,
+                       -f.z - 400, -f.z + 400) *
            light_view;
 }
 
