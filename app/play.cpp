@@ -53,6 +53,12 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit,
     } release{renderer};
     if (!renderer.init(&error)) return err << "ironwing: cannot draw: " << error << '\n', 1;
     engine.log().info("window: " + window.description());
+    // A person at a screen follows links in their browser; an offscreen run (a test) only logs them.
+    if (!window.offscreen())
+        engine.app().set_url_opener([&engine](const std::string& url) {
+            engine.log().info("open url: " + url);
+            engine::Window::open_url(url);
+        });
 
     auto& input = engine.service<engine::Input>();
     engine::InputMapper mapper(input.state());

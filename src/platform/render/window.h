@@ -37,6 +37,8 @@ public:
     // The events since the last call, as the input mapper takes them.
     Poll poll(std::vector<WindowEvent>& events);
     void drawable_size(int& width, int& height) const;
+    // Hands a link to the system's browser (the application has checked it is http or https).
+    static void open_url(const std::string& url);
     void swap();
 
 private:
