@@ -1,7 +1,7 @@
 // Placeholder art for every sprite of every sprite collection: for assets/sprites/NAME.json it writes
 // assets/sprites/NAME/<sprite>.png. The pictures are light grey shapes that the renderer tints with the
 // sprite's colour, so the colours stay in the collection files; the shape follows the sprite's name
-// (buttons are rounded, "on"/"off" round, "lock" a padlock, "background" a soft pattern).
+// (buttons are rounded, "on"/"off" round, "lock" a padlock, backgrounds and rooms a soft pattern).
 //
 //   build/tools/sprite_art data/assets/sprites
 #include <stb_image_write.h>
@@ -68,7 +68,8 @@ Canvas draw(const std::string& name, float width_units, float height_units) {
     const int h = std::max(4, static_cast<int>(std::lround(height_units * scale)));
     Canvas c(w, h);
     const float hw = w * 0.5f - 1, hh = h * 0.5f - 1, border = std::max(1.5f, std::min(hw, hh) * 0.08f);
-    const bool backdrop = name == "background";
+    // Whole-screen pictures (rooms, backgrounds, loading screens) get a soft pattern, not a panel's rim.
+    const bool backdrop = name == "background" || name == "loading" || width_units * height_units >= 60;
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px) {
             // y up from the centre; rows are written top first
