@@ -52,13 +52,16 @@ TEST(HeroStartup, prepares_body_animator_limbs_and_first_weapon) {
     EXPECT_TRUE(s.eng.log().contains("Player")) << s.eng.log_text();
 }
 
-TEST(HeroInput, a_press_is_seen_in_every_physics_step_of_its_frame_and_missed_without_one) {
+TEST(HeroInput, a_press_is_seen_in_every_physics_step_of_its_frame_or_in_the_next_frame_with_one) {
     struct Case {
         double fixed_step;
         int idle_frames;  // frames before the press
+        int seen;         // steps that see it; -1: every step of the press frame, at least 3
     };
-    // 0.005 s steps: three or four steps a frame. 0.05 s steps: frame 1 has none.
-    for (Case c : {Case{0.005, 2}, Case{0.05, 1}}) {
+    // 0.005 s steps: three or four steps a frame. 0.05 s steps: frame 1 has none, frame 2 one, and
+    // frames 3 and 4 none again.
+    for (Case c : {Case{0.005, 2, -1}, Case{0.05, 1, 1}, Case{0.05, 3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "step " << c.fixed_step << " after " << c.idle_frames);
         HeroScene s({.fixed_step = c.fixed_step});
         int seen = 0;
         s.probe->each = [&] { seen += s.hero->doJumpDown; };
@@ -67,12 +70,43 @@ TEST(HeroInput, a_press_is_seen_in_every_physics_step_of_its_frame_and_missed_wi
         s.tap_button("Jump");
         const int steps_in_press_frame = s.probe->steps - before;
         s.frames(5);
-        EXPECT_EQ(seen, steps_in_press_frame) << "step " << c.fixed_step;
-        if (c.fixed_step > 0.02)
-            EXPECT_EQ(seen, 0);
-        else
+        if (c.seen < 0) {
+            EXPECT_EQ(seen, steps_in_press_frame);
             EXPECT_GE(seen, 3);
+        } else {
+            EXPECT_EQ(steps_in_press_frame, 0);
+            EXPECT_EQ(seen, c.seen);
+        }
     }
+}
+
+// At 60 frames a second and 50 steps every sixth frame has no step; taps land on any frame.
+TEST(HeroInput, every_one_of_100_jump_taps_at_random_frames_is_taken) {
+    HeroScene s({.fixed_step = 0.02});
+    int taken = 0;
+    bool seen_in_frame = false;
+    s.probe->each = [&] {
+        if (s.hero->doJumpDown && !seen_in_frame) ++taken;
+        seen_in_frame = seen_in_frame || s.hero->doJumpDown;
+    };
+    uint64_t state = 12345;
+    auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+    int stepless_taps = 0;
+    for (int tap = 0; tap < 100; ++tap) {
+        const int gap = 3 + static_cast<int>(next() % 9);  // far enough apart to be two taps
+        for (int i = 0; i < gap; ++i) {
+            seen_in_frame = false;
+            s.frame();
+        }
+        const int before = s.probe->steps;
+        seen_in_frame = false;
+        s.tap_button("Jump");
+        stepless_taps += s.probe->steps == before;
+    }
+    seen_in_frame = false;
+    s.frames(3);
+    EXPECT_EQ(taken, 100);
+    EXPECT_GT(stepless_taps, 5);  // the case that used to lose them did come up
 }
 
 TEST(HeroBase, action_keys_that_skip_the_rest_of_the_step) {
