@@ -2,6 +2,7 @@
 // gaits driven by root motion, the landing timer and the double-tap evades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "hero_scene.h"
@@ -231,6 +232,43 @@ TEST(HeroBase, gaits_move_the_hero_at_their_own_speed_and_toggle_off_in_their_tr
         s.tap(c.key);  // pressed again inside its own tree: back to the plain run
         s.seconds(0.5);
         EXPECT_EQ(s.state().full_name, "Base Layer.MoveTree") << c.state;
+    }
+}
+
+// A building face 3.5 m ahead (or at an angle); 60 frames a second over 0.02 s steps, as the game runs.
+TEST(HeroBase, running_into_a_wall_stops_the_capsule_at_its_face_without_shaking) {
+    struct Case {
+        KeyCode gait;  // None: the plain run
+        float yaw;
+    };
+    for (Case c : {Case{KeyCode::None, 0}, Case{KeyCode::LeftShift, 0}, Case{KeyCode::LeftShift, 30}}) {
+        SCOPED_TRACE(testing::Message() << engine::key_name(c.gait) << " at " << c.yaw);
+        HeroScene s({.fixed_step = 0.02});
+        s.body->interpolation = engine::RigidbodyInterpolation::interpolate;
+        engine::GameObject& wall = s.e().create_object("Building");
+        wall.set_position({0, 5, 4});
+        wall.add_component<engine::BoxCollider>().size = {60, 10, 1};  // its face at z = 3.5
+        s.player->set_rotation(engine::Quat::euler(0, c.yaw, 0));
+        s.frames(3);
+        if (c.gait != KeyCode::None) s.tap(c.gait);
+        s.input().set_axis("Vertical", 1);
+        s.seconds(2.5);
+        float lo = 1e9f, hi = -1e9f;
+        const float x0 = s.player->position().x;
+        for (int f = 0; f < 60; ++f) {
+            s.frame();
+            lo = std::min(lo, s.player->position().z);
+            hi = std::max(hi, s.player->position().z);
+        }
+        EXPECT_LE(hi + 0.35f, 3.51f) << "at most 1 cm inside";
+        EXPECT_GE(lo + 0.35f, 3.47f) << "against it";
+        EXPECT_LT(hi - lo, 0.002f) << "held still";
+        if (c.yaw > 0) {
+            EXPECT_GT(s.player->position().x - x0, 1) << "slides along the face";
+        }
+        s.input().set_axis("Vertical", 0);
+        s.seconds(0.5);
+        EXPECT_LE(s.player->position().z + 0.35f, 3.51f) << "nothing to pop out of";
     }
 }
 

@@ -391,6 +391,7 @@ void Engine::run_physics() {
     time_.physics_accumulator_ += time_.delta_;
     const double step = time_.fixed_step_;
     int steps = 0;
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_physics_begin();
     while (time_.physics_accumulator_ + kTimeTolerance >= step && step > 0) {
         if (steps == config_.max_steps_per_frame) {
             time_.physics_accumulator_ = 0;
@@ -405,6 +406,7 @@ void Engine::run_physics() {
         time_.in_physics_ = false;
     }
     if (time_.physics_accumulator_ < 0) time_.physics_accumulator_ = 0;
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_physics_end();
 }
 
 void Engine::step_frame() {
