@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "core/engine.h"
+#include "describe.h"
 #include "dump.h"
 #include "input/input.h"
 #include "register_all.h"
@@ -191,6 +192,7 @@ int bad_arguments(const std::string& message, std::ostream& err) {
 
 std::string usage() {
     return "usage: ironwing run [SCENE] [options]\n"
+           "       ironwing describe   (the component reference, as Markdown)\n"
            "       ironwing --help\n"
            "\n"
            "Plays a scene from data without a window. SCENE is a name in the build list or a path to a\n"
@@ -299,6 +301,12 @@ int main_entry(const std::vector<std::string>& argv, std::ostream& out, std::ost
         if (argv.size() < 2) return bad_arguments("no command", err);
         const std::string& command = argv[1];
         if (command == "--help" || command == "-h" || command == "help") return out << usage(), kOk;
+        if (command == "describe") {
+            engine::Registry registry;
+            register_all(registry);
+            describe_components(registry, out);
+            return kOk;
+        }
         if (command != "run") return bad_arguments("unknown command " + quoted(command), err);
         ParsedRun parsed = parse_run_arguments({argv.begin() + 2, argv.end()});
         if (!parsed.error.empty()) return bad_arguments(parsed.error, err);
