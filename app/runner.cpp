@@ -12,6 +12,7 @@
 #include "describe.h"
 #include "dump.h"
 #include "input/input.h"
+#include "monkey.h"
 #include "register_all.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_manager.h"
@@ -100,6 +101,13 @@ const std::map<std::string, OptionReader>& option_readers() {
         {"--seed",
          [](const std::string& v, RunOptions& o) {
              if (!whole_integer(v, o.seed)) return "expects a non-negative integer, not " + quoted(v);
+             return std::string();
+         }},
+        {"--monkey",
+         [](const std::string& v, RunOptions& o) {
+             uint64_t seed = 0;
+             if (!whole_integer(v, seed)) return "expects a non-negative integer seed, not " + quoted(v);
+             o.monkey = seed;
              return std::string();
          }},
         {"--ads",
@@ -215,6 +223,8 @@ std::string usage() {
            "  --dump FILE       a JSON state dump written at the end\n"
            "  --ads MODE        how the ad networks answer: fill (default), none, interstitial, video,\n"
            "                    video-skip\n"
+           "  --monkey SEED     random but plausible player input (clicks, axes, keys, drags, back\n"
+           "                    key) from SEED, for soaks\n"
            "\n"
            "Exit status: 0 ran to the end or the game quit, 1 internal error, 2 bad arguments,\n"
            "3 bad scene data or input script.\n";
@@ -283,11 +293,20 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (hooks.start) hooks.start(engine);
     if (int status = queue_first_scene(o, engine, err); status != kOk) return status;
 
+    std::optional<Monkey> monkey;
+    if (o.monkey) monkey.emplace(*o.monkey);
     const int64_t limit = frame_limit(o);
     while (limit < 0 || engine.time().frame_count() < limit) {
+        if (monkey) monkey->act(engine);
         engine.step_frame();
         log.flush();
-        if (engine.app().quit_requested()) break;
+        if (engine.app().quit_requested()) {
+            if (!monkey) break;
+            // A soak goes on: a player who quits starts the game again.
+            engine.log().info("monkey: the game quit; starting again from build index 0");
+            engine.app().clear_quit();
+            engine.service<engine::SceneManager>().load_scene(0);
+        }
     }
     log.flush();
     if (!o.dump.empty())

@@ -26,6 +26,7 @@ struct RunOptions {
     uint64_t seed = 0;
     std::filesystem::path input, log, dump;
     std::string ads = "fill";
+    std::optional<uint64_t> monkey;  // random player input from this seed (soaks)
 };
 
 struct ParsedRun {
