@@ -8,6 +8,8 @@
 #include "camera/register.h"
 #include "core/engine.h"
 #include "demo_components.h"
+#include "dragkit/register.h"
+#include "effects/register.h"
 #include "frontend/register.h"
 #include "hero/register.h"
 #include "hud/register.h"
@@ -38,6 +40,8 @@ void register_all(engine::Registry& registry) {
     game::register_frontend(registry);
     game::register_missions(registry);
     game::register_hero(registry);
+    game::register_effects(registry);
+    game::register_dragkit(registry);
     register_demo(registry);
 }
 

@@ -32,7 +32,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> demos() {
         std::vector<std::string> args;
         std::istringstream in(iwtest::read_file(entry.path()));
         for (std::string line; std::getline(in, line);) {
-            static const std::regex header(R"(^#\s+ironwing run\b(.*)$)");
+            static const std::regex header(R"(^#.*\bironwing run\b(.*)$)");
             std::smatch m;
             if (!std::regex_match(line, m, header)) continue;
             std::vector<std::string> all = words(m[1].str());
