@@ -32,7 +32,7 @@ class HeroMoves : public iwtest::ScenarioTest {
 protected:
     json at(const Play& p, double seconds) {
         iwtest::RunResult r =
-            run_scene({std::string(IW_SOURCE_DATA_DIR) + "/scenes/" + p.scene + ".json", "--fps", "50", "--input",
+            run_scene({p.scene, "--fps", "50", "--input",
                        iwtest::demo_file(p.script), "--seconds", std::to_string(seconds)});
         EXPECT_EQ(r.status, 0) << r.output();
         EXPECT_EQ(log.find("error:"), std::string::npos) << log;
