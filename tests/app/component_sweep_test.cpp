@@ -34,8 +34,8 @@ engine::Value plain_argument(const engine::FieldType* t) {
 class AloneInAScene : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AloneInAScene, runs_and_takes_every_operation_without_flooding_the_log) {
+    std::vector<std::string> lines;  // before the engine: its end reports repeats into the sink
     iwtest::TestEngine eng;
-    std::vector<std::string> lines;
     eng.log().set_sink([&](const engine::LogLine& line) { lines.push_back(engine::format_log_line(line)); });
     ironwing::register_all(eng->registry());
     const engine::TypeDesc* type = eng->registry().find(GetParam());
