@@ -82,11 +82,18 @@ def wall_run():
 
 
 def pool():
-    # The ground has a 20 x 20 m hole at z 10..30 holding the pool; the ramp leads down from z = 6.
-    return ground(([0, -0.5, -45], [200, 1, 110]), ([0, -0.5, 65], [200, 1, 70]),
-                  ([-60, -0.5, 20], [100, 1, 20]), ([60, -0.5, 20], [100, 1, 20])) + [
+    # The ground has a 20 x 20 m hole at z 10..30 holding the pool, and a 6 m wide gap from z = 8
+    # where the ramp leads down into it.
+    return ground(([0, -0.5, -46], [200, 1, 108]), ([0, -0.5, 65], [200, 1, 70]),
+                  ([-60, -0.5, 19], [100, 1, 22]), ([60, -0.5, 19], [100, 1, 22]),
+                  ([-6.5, -0.5, 9], [7, 1, 2]), ([6.5, -0.5, 9], [7, 1, 2])) + [
         box("PoolFloor", [0, -4.5, 20], [20, 1, 20], [0.7, 0.7, 0.6, 1]),
-        box("PoolRamp", [0, -2.1, 12.5], [6, 0.4, 10], [0.7, 0.7, 0.6, 1], rot=[-25, 0, 0]),
+        # Its sides, from the floor up to the ground slab.
+        box("PoolWallWest", [-10.5, -2.5, 20], [1, 5, 22], [0.7, 0.7, 0.6, 1]),
+        box("PoolWallEast", [10.5, -2.5, 20], [1, 5, 22], [0.7, 0.7, 0.6, 1]),
+        box("PoolWallNorth", [0, -2.5, 30.5], [22, 5, 1], [0.7, 0.7, 0.6, 1]),
+        box("PoolWallSouth", [0, -3, 9.5], [22, 4, 1], [0.7, 0.7, 0.6, 1]),
+        box("PoolRamp", [0, -2.1, 12.5], [6, 0.4, 10], [0.7, 0.7, 0.6, 1], rot=[25, 0, 0]),
         box("WaterTrigger", [0, -2, 20], [20, 4, 20], WATER, trigger=True),
     ]
 
