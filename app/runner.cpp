@@ -8,6 +8,8 @@
 #include <map>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "core/engine.h"
 #include "dump.h"
 #include "input/input.h"
@@ -21,6 +23,13 @@ namespace ironwing {
 namespace {
 
 constexpr int kOk = 0, kInternal = 1, kBadArguments = 2, kBadData = 3;
+
+// Bounds that keep the frame count and the clock far from overflow: a run of a thousand years at
+// the highest frame rate still counts its frames exactly.
+constexpr double kMaxSeconds = 1e9;
+constexpr double kMaxFps = 1000;
+constexpr double kMaxFixedStep = 1;
+constexpr int kMaxScreenSide = 16384;
 
 const char* const kAdsModes[] = {"fill", "none", "interstitial", "video", "video-skip"};
 
@@ -44,8 +53,8 @@ std::string quoted(const std::string& s) {
 // Each option reads its value into the options, or returns why it cannot.
 using OptionReader = std::function<std::string(const std::string& value, RunOptions& o)>;
 
-std::string read_positive(const std::string& v, double& out, const char* what) {
-    if (!whole_double(v, out) || out <= 0) return std::string("expects ") + what + ", not " + quoted(v);
+std::string read_positive(const std::string& v, double& out, double most, const char* what) {
+    if (!whole_double(v, out) || out <= 0 || out > most) return std::string("expects ") + what + ", not " + quoted(v);
     return "";
 }
 
@@ -68,7 +77,8 @@ const std::map<std::string, OptionReader>& option_readers() {
         {"--seconds",
          [](const std::string& v, RunOptions& o) {
              double s = 0;
-             if (!whole_double(v, s) || s < 0) return "expects a number of seconds, not " + quoted(v);
+             if (!whole_double(v, s) || s < 0 || s > kMaxSeconds)
+                 return "expects a number of seconds from 0 to 1e9, not " + quoted(v);
              o.seconds = s;
              return std::string();
          }},
@@ -80,18 +90,19 @@ const std::map<std::string, OptionReader>& option_readers() {
              return std::string();
          }},
         {"--fps", [](const std::string& v,
-                     RunOptions& o) { return read_positive(v, o.fps, "a positive frame rate"); }},
+                     RunOptions& o) { return read_positive(v, o.fps, kMaxFps, "a frame rate above 0, at most 1000"); }},
         {"--fixed-step",
          [](const std::string& v, RunOptions& o) {
-             return read_positive(v, o.fixed_step, "a positive step in seconds");
+             return read_positive(v, o.fixed_step, kMaxFixedStep, "a step in seconds above 0, at most 1");
          }},
         {"--screen",
          [](const std::string& v, RunOptions& o) {
              auto x = v.find('x');
              int w = 0, h = 0;
              if (x == std::string::npos || !whole_integer(v.substr(0, x), w) ||
-                 !whole_integer(v.substr(x + 1), h) || w <= 0 || h <= 0)
-                 return "expects WIDTHxHEIGHT in pixels, not " + quoted(v);
+                 !whole_integer(v.substr(x + 1), h) || w <= 0 || h <= 0 || w > kMaxScreenSide ||
+                 h > kMaxScreenSide)
+                 return "expects WIDTHxHEIGHT in pixels (1 to 16384 each), not " + quoted(v);
              o.screen_width = w;
              o.screen_height = h;
              return std::string();
@@ -258,6 +269,16 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         script = engine::load_input_script(o.input.string());
         if (!script->ok()) return err << script->error << '\n', kBadData;
     }
+    // A dump that cannot be written is found now, not after the whole run.
+    if (!o.dump.empty()) {
+        const std::filesystem::path folder = o.dump.parent_path().empty() ? "." : o.dump.parent_path();
+        std::error_code ec;
+        std::string why;
+        if (!std::filesystem::is_directory(folder, ec)) why = "there is no folder " + folder.string();
+        else if (::access(folder.c_str(), W_OK) != 0) why = "the folder " + folder.string() + " is not writable";
+        else if (std::filesystem::is_directory(o.dump, ec)) why = "it is a folder";
+        if (!why.empty()) return bad_arguments("--dump: cannot write " + o.dump.string() + ": " + why, err);
+    }
     LogTarget log(out);
     if (!o.log.empty() && !log.open(o.log))
         return bad_arguments("--log: cannot write " + o.log.string(), err);
@@ -287,6 +308,7 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         log.flush();
         if (engine.app().quit_requested()) break;
     }
+    engine.log().report_repeats();
     log.flush();
     if (!o.dump.empty())
         if (std::string why = write_dump(engine, hooks, o.dump); !why.empty())
