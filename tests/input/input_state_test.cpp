@@ -29,13 +29,9 @@ std::vector<Pressable> pressables() {
          [](const InputState& s) { return s.button("Jump"); },
          [](const InputState& s) { return s.button_down("Jump"); },
          [](const InputState& s) { return s.button_up("Jump"); }},
-        {"pointer 1",
-         [](InputState& s) {
-             s.pointer_press(1, {10, 20});
-         },
-         [](InputState& s) {
-             s.pointer_release(1, {10, 20});
-         },
+        {"pointer button 1",
+         [](InputState& s) { s.press_pointer_button(1); },
+         [](InputState& s) { s.release_pointer_button(1); },
          [](const InputState& s) { return s.pointer_button(1); },
          [](const InputState& s) { return s.pointer_button_down(1); },
          [](const InputState& s) { return s.pointer_button_up(1); }},
@@ -165,16 +161,21 @@ TEST(InputState, PointerPositionAndDeltaAreSampledPerFrame) {
     EXPECT_FLOAT_EQ(s.pointer_delta().x, 0) << "a pointer at rest has no delta";
 }
 
-TEST(InputState, PointerButtonsOutOfRangeReadUpAndWarnOnce) {
+TEST(InputState, PointerButtonsAndPointersOutOfRangeReadUpAndWarnOnce) {
     Log log;
     log.capture();
     InputState s;
     s.set_log(&log);
-    s.pointer_press(3, {0, 0});
+    s.press_pointer_button(3);
+    s.pointer_press(10, {0, 0});
+    s.pointer_press(10, {0, 0});
     s.begin_frame();
     EXPECT_FALSE(s.pointer_button(3));
     EXPECT_FALSE(s.pointer_button_down(-1));
+    EXPECT_FALSE(s.pointer_button(0));
+    EXPECT_FALSE(s.pointer(10).held);
     EXPECT_EQ(log.count("pointer button 3 does not exist"), 1);
+    EXPECT_EQ(log.count("pointer press: pointer 10 does not exist"), 1);
 }
 
 TEST(InputState, KeysByNameAreCaseInsensitiveAndUnknownNamesWarnOnce) {
