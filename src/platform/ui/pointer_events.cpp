@@ -122,7 +122,8 @@ bool click_named(Engine& engine, std::string_view name, const std::string& place
 
 }  // namespace
 
-PointerEvents::PointerEvents(Engine& engine) : engine_(engine), input_(engine.service<Input>()) {
+PointerEvents::PointerEvents(Engine& engine)
+    : engine_(engine), input_(engine.service<Input>()), presses_(InputState::kMaxPointers) {
     input_.on_click = [this](const std::string& object) {
         std::string place = input_.script_place();
         click_named(engine_, object, place.empty() ? place : place + ": ");
@@ -160,12 +161,11 @@ GameObject* PointerEvents::pressed(int pointer) const {
 }
 
 void PointerEvents::on_scene_unloaded() {
-    presses_.clear();
+    presses_.assign(InputState::kMaxPointers, Press{});
     input_.state().release_emulated();
 }
 
 void PointerEvents::on_pointer_events() {
-    presses_.resize(InputState::kMaxPointers);
     for (const InputState::Pointer& p : input_.state().pointers()) {
         if (p.down)
             press(p.id, p.position);
