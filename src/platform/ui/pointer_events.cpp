@@ -160,6 +160,12 @@ GameObject* PointerEvents::pressed(int pointer) const {
     return presses_[pointer].target.get();
 }
 
+bool PointerEvents::holds_ui_press(const GameObject& widget) const {
+    for (const Press& p : presses_)
+        if (p.ui && p.target.get() == &widget) return true;
+    return false;
+}
+
 void PointerEvents::on_scene_unloaded() {
     presses_.assign(InputState::kMaxPointers, Press{});
     input_.state().release_emulated();

@@ -40,6 +40,8 @@ public:
     GameObject* world_target_at(Vec2 screen) const;
     // The object holding the press of that pointer (0: the primary finger or the mouse), or null.
     GameObject* pressed(int pointer = 0) const;
+    // Some finger holds a press on this widget (drawn pressed).
+    bool holds_ui_press(const GameObject& widget) const;
 
     void on_pointer_events() override;
     void on_scene_unloaded() override;
