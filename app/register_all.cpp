@@ -8,6 +8,7 @@
 #include "camera/register.h"
 #include "core/engine.h"
 #include "demo_components.h"
+#include "formation/register.h"
 #include "frontend/register.h"
 #include "hero/register.h"
 #include "hud/register.h"
@@ -38,6 +39,7 @@ void register_all(engine::Registry& registry) {
     game::register_frontend(registry);
     game::register_missions(registry);
     game::register_hero(registry);
+    game::register_formation(registry);
     register_demo(registry);
 }
 
