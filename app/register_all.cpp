@@ -14,6 +14,7 @@
 #include "hud/register.h"
 #include "melee/register.h"
 #include "missions/register.h"
+#include "navigation/register.h"
 #include "physics/register.h"
 #include "scene/register.h"
 #include "sprite2d/register.h"
@@ -35,6 +36,7 @@ void register_all(engine::Registry& registry) {
     engine::register_hud(registry);
     engine::register_melee(registry);
     engine::register_adnet(registry);
+    engine::register_navigation(registry);
     game::register_ads(registry);
     game::register_frontend(registry);
     game::register_missions(registry);
