@@ -10,6 +10,8 @@
 #include "formation/LdrCreate.h"
 #include "formation/LdrDelObjWthnMagntd.h"
 #include "formation/LdrFormationMovement.h"
+#include "formation/NavMeshGet.h"
+#include "formation/NavMeshGoto.h"
 #include "formation/PositionObj.h"
 #include "formation/StatsGUIScript.h"
 #include "formation/TriggerReaction.h"
@@ -27,6 +29,8 @@ void register_formation(engine::Registry& r) {
     r.add<LdrFormationMovement>("LdrFormationMovement");
     r.add<GetObject>("GetObject");
     r.add<GotoObject>("GotoObject");
+    r.add<NavMeshGet>("NavMeshGet");
+    r.add<NavMeshGoto>("NavMeshGoto");
     r.add<FlrBehaviour>("FlrBehaviour");
     r.add<FlrLockIntoForm>("FlrLockIntoForm");
     r.add<TriggerReaction>("TriggerReaction");
