@@ -67,7 +67,9 @@ engine::GameObject* UserCreateObj::spawn(const engine::AssetPath& prefab) {
     }
     engine::GameObject* original = engine().service<engine::SceneManager>().load_template(prefab.path);
     if (!original) return nullptr;  // its errors are logged by the scene manager
-    return &engine().instantiate(*original, object().position(), object().rotation());
+    engine::GameObject& made = engine().instantiate(*original, object().position(), object().rotation());
+    log().info("UserCreateObj: spawned \"" + made.name() + "\"");
+    return &made;
 }
 
 void UserCreateObj::vCreateLeader() {
@@ -100,15 +102,22 @@ void UserDeleteObj::vDeleteAll() {
     vDeleteFollowers();
 }
 
-void UserDeleteObj::vDeleteLeaders() { destroy_tagged(engine(), m_sLdrTag); }
+void UserDeleteObj::vDeleteLeaders() {
+    int deleted = 0;
+    destroy_tagged(engine(), m_sLdrTag, &deleted);
+    if (deleted > 0) log().info("UserDeleteObj: deleted " + std::to_string(deleted) + " leaders");
+}
 
 void UserDeleteObj::vDeleteFollowers() {
     int deleted = 0;
     destroy_tagged(engine(), m_sFlrTag, &deleted);
     if (deleted == 0) return;
     // The slots the followers held stay locked: fresh formations free them all.
+    int rebuilt = 0;
     for (engine::GameObject* leader : engine().find_all_with_tag(m_sLdrTag))
-        if (auto* main = leader->get_component<LdrMain>()) main->vRegenerate();
+        if (auto* main = leader->get_component<LdrMain>()) main->vRegenerate(), ++rebuilt;
+    log().info("UserDeleteObj: deleted " + std::to_string(deleted) + " followers, rebuilt " + std::to_string(rebuilt) +
+               " formations");
 }
 
 void UserDeleteObj::on_frame() {
@@ -125,6 +134,7 @@ void UserEditLdrPopup::on_trigger_enter(engine::Collider& other) {
     auto* leader = candidate.get_component<LdrMain>();
     if (!candidate.compare_tag(LdrTag) || !leader) return;
     m_goCurrLdr = &candidate;
+    log().info("UserEditLdrPopup: editing \"" + candidate.name() + "\"");
     Popup->set_active(true);
     PopupPosX->text = std::to_string(leader->GenXP());
     PopupPosY->text = std::to_string(leader->GenYP());
@@ -138,6 +148,7 @@ void UserEditLdrPopup::on_trigger_enter(engine::Collider& other) {
 
 void UserEditLdrPopup::on_trigger_exit(engine::Collider& other) {
     if (!other.object().compare_tag(LdrTag)) return;
+    if (m_goCurrLdr) log().info("UserEditLdrPopup: \"" + m_goCurrLdr->name() + "\" left");
     m_goCurrLdr = nullptr;
     Popup->set_active(false);
 }
@@ -156,12 +167,16 @@ void UserEditLdrPopup::SetFormationValues() {
     if (auto v = spacing(PopupXSpacing)) leader->GenXSpcng(*v); else return;
     if (auto v = spacing(PopupYSpacing)) leader->GenYSpcng(*v); else return;
     if (auto v = count(PopupGrpNum)) leader->AgntGroupNum(*v); else return;
-    if (auto v = count(PopupGenType)) leader->iLdrGenType(*v);
+    if (auto v = count(PopupGenType)) leader->iLdrGenType(*v); else return;
+    log().info("UserEditLdrPopup: \"" + m_goCurrLdr->name() + "\" takes the popup's values");
 }
 
 void UserEditLdrPopup::ReGenerate() {
     if (!m_goCurrLdr) return;
-    if (auto* leader = m_goCurrLdr->get_component<LdrMain>()) leader->vRegenerate();
+    if (auto* leader = m_goCurrLdr->get_component<LdrMain>()) {
+        leader->vRegenerate();
+        log().info("UserEditLdrPopup: \"" + m_goCurrLdr->name() + "\" rebuilt its formation");
+    }
 }
 
 }  // namespace game
