@@ -52,15 +52,18 @@ void LdrMain::FurtherSettings() {
     if (auto* del = companion<LdrDelObjWthnMagntd>("LdrDelObjWthnMagntd"))
         del->SetSettings(m_fStopDist + 0.1f, m_fObjDelTimer);
     if (auto* get = get_component<GetObject>()) {
-        if (m_eBehaviour == LdrBehaviourType::Virtual) get->SetType(AgentType::VirtualLeader);
-        else if (m_eBehaviour == LdrBehaviourType::Normal) get->SetType(AgentType::Leader);
+        if (m_eBehaviour == LdrBehaviourType::Virtual)
+            get->SetType(AgentType::VirtualLeader);
+        else if (m_eBehaviour == LdrBehaviourType::Normal)
+            get->SetType(AgentType::Leader);
     }
 }
 
 void LdrMain::generate_and_size() {
     const int xP = GenXP(), xN = GenXN(), yP = GenYP(), yN = GenYN();
     if (auto* create = companion<LdrCreate>("LdrCreate"))
-        create->vGenerateFormation(m_eGenerationType, xP, xN, yP, yN, m_v2GenSizeSpacing.x, m_v2GenSizeSpacing.y);
+        create->vGenerateFormation(m_eGenerationType, xP, xN, yP, yN, m_v2GenSizeSpacing.x,
+                                   m_v2GenSizeSpacing.y);
     // The grid takes rows before columns.
     if (auto* movement = companion<LdrFormationMovement>("LdrFormationMovement"))
         movement->SetSettings(yP, xP, yN, xN, m_fObjBackToOriginTime, m_fResetPostFormTime);

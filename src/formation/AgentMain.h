@@ -21,7 +21,7 @@ public:
     float m_fMoveSpeed = 3;     // units per second
     float m_fTurnSpeed = 10;    // turn weight per second
     std::string m_sTagToMoveTo = "PatPos";
-    float m_fGetObjTimer = 1;   // search period, seconds
+    float m_fGetObjTimer = 1;  // search period, seconds
     float m_fGetMinDist = 1.5f;
     float m_fGetMaxDist = 100;
     std::vector<std::string> m_sTriggerStrings;

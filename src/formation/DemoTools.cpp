@@ -25,7 +25,9 @@ std::optional<N> parse_number(const std::string& text) {
     return value;
 }
 
-engine::Input& input_of(engine::Component& c) { return c.engine().service<engine::Input>(); }
+engine::Input& input_of(engine::Component& c) {
+    return c.engine().service<engine::Input>();
+}
 
 void destroy_tagged(engine::Engine& engine, const std::string& tag, int* count = nullptr) {
     for (engine::GameObject* o : engine.find_all_with_tag(tag)) {
@@ -42,20 +44,28 @@ void UserCamControl::on_frame() {
     auto& input = input_of(*this);
     const float step = fZoomAmount * time().delta_time();
     const float height = object().local_position().y;
-    if (input.key(m_kcZoomUp) && height < 80) object().translate(engine::Vec3(0, step, -0.6f * step), true);
-    else if (input.key(m_kcZoomDw) && height > 15) object().translate(engine::Vec3(0, -step, 0.6f * step), true);
+    if (input.key(m_kcZoomUp) && height < 80)
+        object().translate(engine::Vec3(0, step, -0.6f * step), true);
+    else if (input.key(m_kcZoomDw) && height > 15)
+        object().translate(engine::Vec3(0, -step, 0.6f * step), true);
 }
 
-void CameraMove::Quit() { engine().app().quit(); }
+void CameraMove::Quit() {
+    engine().app().quit();
+}
 
 void CameraMove::on_frame() {
     auto& input = input_of(*this);
     if (input.key(engine::KeyCode::Escape)) Quit();
     const float step = m_fMoveSpeed * time().delta_time();
-    if (input.key(m_kcMoveL)) object().translate(engine::Vec3(-step, 0, 0));
-    else if (input.key(m_kcMoveR)) object().translate(engine::Vec3(step, 0, 0));
-    if (input.key(m_kcMoveU)) object().translate(engine::Vec3(0, 0, step));
-    else if (input.key(m_kcMoveD)) object().translate(engine::Vec3(0, 0, -step));
+    if (input.key(m_kcMoveL))
+        object().translate(engine::Vec3(-step, 0, 0));
+    else if (input.key(m_kcMoveR))
+        object().translate(engine::Vec3(step, 0, 0));
+    if (input.key(m_kcMoveU))
+        object().translate(engine::Vec3(0, 0, step));
+    else if (input.key(m_kcMoveD))
+        object().translate(engine::Vec3(0, 0, -step));
 }
 
 // --- spawning --------------------------------------------------------------------------------------
@@ -77,7 +87,9 @@ void UserCreateObj::vCreateLeader() {
     if (m_bSpawnVirtualLeader) spawn(PrfbLdr2);
 }
 
-void UserCreateObj::vCreateFollower() { spawn(PrfbFlr); }
+void UserCreateObj::vCreateFollower() {
+    spawn(PrfbFlr);
+}
 
 void UserCreateObj::vCreatePath() {
     engine::GameObject* point = spawn(PrfbPat);
@@ -90,9 +102,12 @@ void UserCreateObj::vCreatePath() {
 
 void UserCreateObj::on_frame() {
     auto& input = input_of(*this);
-    if (input.key_down(m_kcSpawnLdr)) vCreateLeader();
-    else if (input.key_down(m_kcSpawnFlr)) vCreateFollower();
-    else if (input.key_down(m_kcSpawnPat)) vCreatePath();
+    if (input.key_down(m_kcSpawnLdr))
+        vCreateLeader();
+    else if (input.key_down(m_kcSpawnFlr))
+        vCreateFollower();
+    else if (input.key_down(m_kcSpawnPat))
+        vCreatePath();
 }
 
 // --- deleting --------------------------------------------------------------------------------------
@@ -116,15 +131,18 @@ void UserDeleteObj::vDeleteFollowers() {
     int rebuilt = 0;
     for (engine::GameObject* leader : engine().find_all_with_tag(m_sLdrTag))
         if (auto* main = leader->get_component<LdrMain>()) main->vRegenerate(), ++rebuilt;
-    log().info("UserDeleteObj: deleted " + std::to_string(deleted) + " followers, rebuilt " + std::to_string(rebuilt) +
-               " formations");
+    log().info("UserDeleteObj: deleted " + std::to_string(deleted) + " followers, rebuilt " +
+               std::to_string(rebuilt) + " formations");
 }
 
 void UserDeleteObj::on_frame() {
     auto& input = input_of(*this);
-    if (input.key(m_kcDelAll)) vDeleteAll();
-    else if (input.key(m_kcDelLdrs)) vDeleteLeaders();
-    else if (input.key(m_kcDelFlrs)) vDeleteFollowers();
+    if (input.key(m_kcDelAll))
+        vDeleteAll();
+    else if (input.key(m_kcDelLdrs))
+        vDeleteLeaders();
+    else if (input.key(m_kcDelFlrs))
+        vDeleteFollowers();
 }
 
 // --- the leader popup ------------------------------------------------------------------------------
@@ -159,15 +177,41 @@ void UserEditLdrPopup::SetFormationValues() {
     if (!leader) return;
     // Written in this order; the first field that is not a number stops the rest.
     auto count = [](const engine::Ref<engine::InputField>& field) { return parse_number<int>(field->text); };
-    auto spacing = [](const engine::Ref<engine::InputField>& field) { return parse_number<float>(field->text); };
-    if (auto v = count(PopupPosX)) leader->GenXP(*v); else return;
-    if (auto v = count(PopupPosY)) leader->GenYP(*v); else return;
-    if (auto v = count(PopupNegX)) leader->GenXN(*v); else return;
-    if (auto v = count(PopupNegY)) leader->GenYN(*v); else return;
-    if (auto v = spacing(PopupXSpacing)) leader->GenXSpcng(*v); else return;
-    if (auto v = spacing(PopupYSpacing)) leader->GenYSpcng(*v); else return;
-    if (auto v = count(PopupGrpNum)) leader->AgntGroupNum(*v); else return;
-    if (auto v = count(PopupGenType)) leader->iLdrGenType(*v); else return;
+    auto spacing = [](const engine::Ref<engine::InputField>& field) {
+        return parse_number<float>(field->text);
+    };
+    if (auto v = count(PopupPosX))
+        leader->GenXP(*v);
+    else
+        return;
+    if (auto v = count(PopupPosY))
+        leader->GenYP(*v);
+    else
+        return;
+    if (auto v = count(PopupNegX))
+        leader->GenXN(*v);
+    else
+        return;
+    if (auto v = count(PopupNegY))
+        leader->GenYN(*v);
+    else
+        return;
+    if (auto v = spacing(PopupXSpacing))
+        leader->GenXSpcng(*v);
+    else
+        return;
+    if (auto v = spacing(PopupYSpacing))
+        leader->GenYSpcng(*v);
+    else
+        return;
+    if (auto v = count(PopupGrpNum))
+        leader->AgntGroupNum(*v);
+    else
+        return;
+    if (auto v = count(PopupGenType))
+        leader->iLdrGenType(*v);
+    else
+        return;
     log().info("UserEditLdrPopup: \"" + m_goCurrLdr->name() + "\" takes the popup's values");
 }
 

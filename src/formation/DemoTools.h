@@ -60,7 +60,7 @@ public:
     engine::KeyCode m_kcSpawnPat = engine::KeyCode::U;
     bool m_bSpawnVirtualLeader = false;
     engine::AssetPath PrfbLdr1, PrfbLdr2, PrfbFlr, PrfbPat;  // leader, virtual leader, follower, path point
-    engine::Ref<engine::InputField> PathNumEnterField;        // group number for new path points
+    engine::Ref<engine::InputField> PathNumEnterField;       // group number for new path points
 
     void vCreateLeader();
     void vCreateFollower();
@@ -136,7 +136,8 @@ public:
             .field("PopupGenType", &UserEditLdrPopup::PopupGenType)
             .field("LdrTag", &UserEditLdrPopup::LdrTag)
             .field("m_goCurrLdr", &UserEditLdrPopup::m_goCurrLdr);
-        d.op("SetFormationValues", &UserEditLdrPopup::SetFormationValues).op("ReGenerate", &UserEditLdrPopup::ReGenerate);
+        d.op("SetFormationValues", &UserEditLdrPopup::SetFormationValues)
+            .op("ReGenerate", &UserEditLdrPopup::ReGenerate);
     }
 
 private:

@@ -10,11 +10,16 @@ namespace game {
 
 const char* FlrBehaviour::burst_name() const {
     switch (burst_.kind) {
-        case Burst::BaseMove: return "BaseMove";
-        case Burst::SineMove: return "SineMove";
-        case Burst::RandMove: return "RandMove";
-        case Burst::OffsetMove: return "OffsetMove";
-        case Burst::None: break;
+        case Burst::BaseMove:
+            return "BaseMove";
+        case Burst::SineMove:
+            return "SineMove";
+        case Burst::RandMove:
+            return "RandMove";
+        case Burst::OffsetMove:
+            return "OffsetMove";
+        case Burst::None:
+            break;
     }
     return "";
 }
@@ -27,14 +32,20 @@ void FlrBehaviour::on_start() {
     if (m_GotoComponent) m_GotoComponent->m_bAutomaticMovement = false;
     Burst pattern = Burst::None;
     switch (m_eBehType) {
-        case FlrBehaviourType::Wavey: pattern = Burst::SineMove; break;
-        case FlrBehaviourType::RandSpeed: pattern = Burst::RandMove; break;
-        case FlrBehaviourType::Offset: pattern = Burst::OffsetMove; break;
-        default: break;
+        case FlrBehaviourType::Wavey:
+            pattern = Burst::SineMove;
+            break;
+        case FlrBehaviourType::RandSpeed:
+            pattern = Burst::RandMove;
+            break;
+        case FlrBehaviourType::Offset:
+            pattern = Burst::OffsetMove;
+            break;
+        default:
+            break;
     }
     // Any other value leaves the follower with its steering off: it does not move at all.
     if (pattern == Burst::None) return;
-    start_routine(RunBursts());
     start_routine(Movement(pattern));
 }
 
@@ -81,7 +92,9 @@ void FlrBehaviour::burst_frame() {
     burst_.remaining -= time().delta_time();
     const engine::Vec3 forward = engine::Vec3::forward();
     switch (burst_.kind) {
-        case Burst::BaseMove: go->vSimpleMoveToObjToGoto(); break;
+        case Burst::BaseMove:
+            go->vSimpleMoveToObjToGoto();
+            break;
         case Burst::SineMove:
             go->vRotateToPoint(m_v3ObjToMoveToCurrPos);
             go->vMove(forward);
@@ -91,15 +104,11 @@ void FlrBehaviour::burst_frame() {
             go->vRotateToPoint(m_v3ObjToMoveToCurrPos);
             go->vMove(burst_.speed, forward);
             break;
-        case Burst::OffsetMove: go->vMove(forward); break;
-        case Burst::None: break;
-    }
-}
-
-engine::Routine FlrBehaviour::RunBursts() {
-    for (;;) {
-        co_await engine::end_of_frame();
-        burst_frame();
+        case Burst::OffsetMove:
+            go->vMove(forward);
+            break;
+        case Burst::None:
+            break;
     }
 }
 

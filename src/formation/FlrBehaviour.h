@@ -17,7 +17,7 @@ class FlrBehaviour : public engine::Component {
 public:
     engine::Ref<GotoObject> m_GotoComponent;
     FlrBehaviourType m_eBehType = FlrBehaviourType::Normal;
-    float m_fMovementInterval = 1;     // seconds between bursts
+    float m_fMovementInterval = 1;      // seconds between bursts
     float m_fIgnoreBehaviourRange = 4;  // below this distance to the target a burst steers straight
     engine::Vec3 m_v3ObjToMoveToCurrPos;
     engine::AssetPath m_MatGo;    // shown while on its way
@@ -53,9 +53,9 @@ private:
 
     void on_start() override;
     engine::Routine Movement(Burst pattern);
-    // Bursts never overlap (each ends 0.05 s before the next pass), so one long-lived routine runs
-    // them all and a follower allocates nothing per burst.
-    engine::Routine RunBursts();
+    // Bursts never overlap (each ends 0.05 s before the next pass), so the late-frame hook runs them
+    // all: a follower allocates nothing per burst.
+    void on_late_frame() override { burst_frame(); }
     void start_burst(Burst kind, float length);
     void burst_frame();
     void vSetMaterial(const engine::AssetPath& material);

@@ -9,7 +9,6 @@ void FlrLockIntoForm::on_start() {
     start_up_agent(object());
     m_v3PastPosition = object().position();
     m_v3PastRotation = object().rotation();
-    start_routine(RunMotions());
     start_routine(CheckToLock());
 }
 
@@ -23,7 +22,8 @@ engine::Routine FlrLockIntoForm::CheckToLock() {
         } else if (m_goObjFound) {
             m_v3PastPosition = object().position();
             // While within reach the glide restarts on every second pass.
-            if (engine::Vec3::distance(object().position(), m_goObjFound->position()) < m_fMinMagnitude && !started) {
+            if (engine::Vec3::distance(object().position(), m_goObjFound->position()) < m_fMinMagnitude &&
+                !started) {
                 started = true;
                 MoveOntoPosition();
             } else {
@@ -72,13 +72,10 @@ void FlrLockIntoForm::turn_frame() {
     turn_.active = false;
 }
 
-engine::Routine FlrLockIntoForm::RunMotions() {
-    for (;;) {
-        co_await engine::end_of_frame();
-        // The turn first: a turn that a glide's end starts this frame took its first step already.
-        turn_frame();
-        glide_frame();
-    }
+void FlrLockIntoForm::on_late_frame() {
+    // The turn first: a turn that a glide's end starts this frame took its first step already.
+    turn_frame();
+    glide_frame();
 }
 
 }  // namespace game

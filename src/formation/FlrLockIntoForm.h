@@ -42,9 +42,9 @@ private:
 
     void on_start() override;
     engine::Routine CheckToLock();
-    // One long-lived routine advances the glide and the turn every frame, so settling allocates
-    // nothing; a glide started while one runs takes its place (the later one would win every frame).
-    engine::Routine RunMotions();
+    // The late-frame hook advances the glide and the turn, so settling allocates nothing; a glide
+    // started while one runs takes its place (the later one would win every frame anyway).
+    void on_late_frame() override;
     void MoveOntoPosition();
     void RotateToPosition();
     void glide_frame();

@@ -6,15 +6,20 @@
 
 namespace game {
 
-void GetObject::SetSettings(float _checkTimer, const std::string& _tagTofind, float _minGetDis, float _maxGetDis) {
+void GetObject::SetSettings(float _checkTimer, const std::string& _tagTofind, float _minGetDis,
+                            float _maxGetDis) {
     const std::string flag = "FLAG: A GetObject was given an invalid value: ";
-    if (_checkTimer < 0) log().warning(flag + flag_number(_checkTimer) + " Check Timer, " + object().name());
-    else m_fCheckObjFoundTimer = _checkTimer;
-    if (_tagTofind.empty()) log().warning(flag + _tagTofind + " Tag to find, " + object().name());
-    else m_sTagToGet = _tagTofind;
+    if (_checkTimer < 0)
+        log().warning(flag + flag_number(_checkTimer) + " Check Timer, " + object().name());
+    else
+        m_fCheckObjFoundTimer = _checkTimer;
+    if (_tagTofind.empty())
+        log().warning(flag + _tagTofind + " Tag to find, " + object().name());
+    else
+        m_sTagToGet = _tagTofind;
     if (_minGetDis < 0 || _maxGetDis < 0) {
-        log().warning(flag + flag_number(_minGetDis) + " Min Dist., " + flag_number(_maxGetDis) + " Max Dist., " +
-                      object().name());
+        log().warning(flag + flag_number(_minGetDis) + " Min Dist., " + flag_number(_maxGetDis) +
+                      " Max Dist., " + object().name());
     } else {
         m_fMinimumGetDistance = _minGetDis;
         m_fMaximumGetDistance = _maxGetDis;
@@ -28,8 +33,11 @@ void GetObject::on_start() {
 
 engine::Routine GetObject::CheckObjFound() {
     for (;;) {
-        // A new search starts on every pass without a target, even while an earlier one still runs.
-        if (!m_ObjectFound) start_routine(FindClosestObj(ReturnUnlockedObjects()));
+        // A new search starts on every pass without a target, even while an earlier one still runs;
+        // one over no candidates would end at once, so it is not started at all.
+        if (!m_ObjectFound)
+            if (auto candidates = ReturnUnlockedObjects(); !candidates.empty())
+                start_routine(FindClosestObj(std::move(candidates)));
         co_await engine::wait_seconds(m_fCheckObjFoundTimer);
     }
 }

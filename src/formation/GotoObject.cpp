@@ -17,8 +17,8 @@ void GotoObject::SetSettings(float _movesp, float _turnsp, float _stopdis, float
         m_fTurnSpeed = _turnsp;
     }
     if (_stopdis < 0 || _slowdis < 0) {
-        log().warning(flag + flag_number(_stopdis) + " Stop Dist., " + flag_number(_slowdis) + " Slow Dist., " +
-                      object().name());
+        log().warning(flag + flag_number(_stopdis) + " Stop Dist., " + flag_number(_slowdis) +
+                      " Slow Dist., " + object().name());
     } else {
         m_fStopDistance = _stopdis;
         m_fSlowDistance = _slowdis;
@@ -30,14 +30,19 @@ engine::GameObject& GotoObject::body() const {
     return object();
 }
 
-GetObject* GotoObject::search() const { return get_component<GetObject>(); }
+GetObject* GotoObject::search() const {
+    if (!search_) search_ = get_component<GetObject>();
+    return search_.get();
+}
 
 float GotoObject::fDistToTarget() const {
     if (!m_goObjFound) return 0;
     return fMagnitude(body().position(), m_goObjFound->position());
 }
 
-bool GotoObject::bCanMove() const { return m_goObjFound && fDistToTarget() > m_fStopDistance; }
+bool GotoObject::bCanMove() const {
+    return m_goObjFound && fDistToTarget() > m_fStopDistance;
+}
 
 void GotoObject::vRotateToPoint(engine::Vec3 _point) {
     engine::GameObject& moved = body();

@@ -23,7 +23,9 @@ public:
     bool bCanMove() const;
     void vRotateToPoint(engine::Vec3 _point);
     void vRotateAtPoint(engine::Vec3 _point);
-    static float fMagnitude(engine::Vec3 _1st, engine::Vec3 _2nd) { return engine::Vec3::distance(_1st, _2nd); }
+    static float fMagnitude(engine::Vec3 _1st, engine::Vec3 _2nd) {
+        return engine::Vec3::distance(_1st, _2nd);
+    }
     void vSimpleMoveToObjToGoto();
     void vMove(float _amount, engine::Vec3 _direction);
     void vMove(engine::Vec3 _direction) { vMove(m_fMoveSpeed, _direction); }
@@ -57,6 +59,7 @@ protected:
 
 private:
     engine::Routine Movement();
+    mutable engine::Ref<GetObject> search_;  // found once; looked up again only if it goes
 };
 
 }  // namespace game

@@ -19,8 +19,8 @@ void LdrCreate::vGenerateFormation(SpawnMethod _type, int _xP, int _xN, int _yP,
     }
     // One negative spacing is allowed: it mirrors the layout along that axis.
     if (_xSpacing < 0 && _ySpacing < 0) {
-        log().warning("FLAG: A LdrCreate was given invalid Spacing values: " + flag_number(_xSpacing) + "x, " +
-                      flag_number(_ySpacing) + "y, " + object().name());
+        log().warning("FLAG: A LdrCreate was given invalid Spacing values: " + flag_number(_xSpacing) +
+                      "x, " + flag_number(_ySpacing) + "y, " + object().name());
     } else {
         m_fXSpacing = _xSpacing;
         m_fYSpacing = _ySpacing;
@@ -29,8 +29,8 @@ void LdrCreate::vGenerateFormation(SpawnMethod _type, int _xP, int _xN, int _yP,
     if (type >= 0 && type <= 3) {
         m_eSpawnMethod = _type;
     } else {
-        log().warning("FLAG: A LdrCreate was given an invalid enumeration type value: " + std::to_string(type) + ", " +
-                      object().name());
+        log().warning("FLAG: A LdrCreate was given an invalid enumeration type value: " +
+                      std::to_string(type) + ", " + object().name());
     }
     vGenerateSelect();
 }
@@ -42,10 +42,18 @@ void LdrCreate::vRegeneratePrevious() {
 
 void LdrCreate::vGenerateSelect() {
     switch (m_eSpawnMethod) {
-        case SpawnMethod::Block: vGenerateSquare(); break;
-        case SpawnMethod::Diamond: vGenerateDiamond(); break;
-        case SpawnMethod::Circle: vGenerateCircle(); break;
-        case SpawnMethod::Border: vGenerateBorder(); break;
+        case SpawnMethod::Block:
+            vGenerateSquare();
+            break;
+        case SpawnMethod::Diamond:
+            vGenerateDiamond();
+            break;
+        case SpawnMethod::Circle:
+            vGenerateCircle();
+            break;
+        case SpawnMethod::Border:
+            vGenerateBorder();
+            break;
     }
 }
 
@@ -68,8 +76,9 @@ void LdrCreate::vSpawnPosition(int _xVal, int _yVal) {
         // Without PosForScript a slot could not be recorded or claimed: none is made at all.
         if (!warned_no_template_)
             log().warning("\"" + object().name() + "\" LdrCreate: " +
-                          (m_goSpawnPrefab ? "the slot template \"" + m_goSpawnPrefab->name() + "\" has no PosForScript"
-                                           : std::string("no slot template is set")) +
+                          (m_goSpawnPrefab
+                               ? "the slot template \"" + m_goSpawnPrefab->name() + "\" has no PosForScript"
+                               : std::string("no slot template is set")) +
                           ", so no slot is created");
         warned_no_template_ = true;
         return;

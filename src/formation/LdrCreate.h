@@ -31,7 +31,8 @@ public:
     void SetPrefab(engine::GameObject* slot_template) { m_goSpawnPrefab = slot_template; }
     const FormationDictionary& FormationPositions() const { return m_goFormPosns; }
 
-    void vGenerateFormation(SpawnMethod _type, int _xP, int _xN, int _yP, int _yN, float _xSpacing, float _ySpacing);
+    void vGenerateFormation(SpawnMethod _type, int _xP, int _xN, int _yP, int _yN, float _xSpacing,
+                            float _ySpacing);
     void vRegeneratePrevious();
     void vClearFormation();
     engine::Vec3 v3PositionToVector(int _xval, int _yval) const;

@@ -9,8 +9,9 @@ namespace game {
 
 void LdrDelObjWthnMagntd::SetSettings(float _delDist, float _checkTime) {
     if (_delDist < 0 || _checkTime < 0) {
-        log().warning("FLAG: An object with LdrDelObjWthnMagntd was given invalid values: " + flag_number(_delDist) +
-                      " Del Dist, " + flag_number(_checkTime) + " Check Time, " + object().name());
+        log().warning(
+            "FLAG: An object with LdrDelObjWthnMagntd was given invalid values: " + flag_number(_delDist) +
+            " Del Dist, " + flag_number(_checkTime) + " Check Time, " + object().name());
         return;
     }
     m_fDelDistance = _delDist;

@@ -10,19 +10,25 @@
 namespace game {
 
 namespace {
-int column_of(engine::Vec2 space) { return static_cast<int>(space.x); }
-int row_of(engine::Vec2 space) { return static_cast<int>(space.y); }
+int column_of(engine::Vec2 space) {
+    return static_cast<int>(space.x);
+}
+int row_of(engine::Vec2 space) {
+    return static_cast<int>(space.y);
+}
 }  // namespace
 
-void LdrFormationMovement::on_created() { start_routine(RefreshObstructeds()); }
+void LdrFormationMovement::on_created() {
+    start_routine(RefreshObstructeds());
+}
 
 void LdrFormationMovement::SetSettings(int _yPos, int _xPos, int _yNeg, int _xNeg, float _originTime,
                                        float _refreshPostFormTime) {
     m_ePostFormSpaces.clear();
     if (_xPos < 0 || _xNeg < 0 || _yPos < 0 || _yNeg < 0) {
-        log().warning("FLAG: A LdrFormationMovement was given invalid Generation values: " + flag_number(_xPos) +
-                      "x/" + flag_number(_xNeg) + " -x/" + flag_number(_yPos) + " y/" + flag_number(_yNeg) + " -y/" +
-                      object().name());
+        log().warning("FLAG: A LdrFormationMovement was given invalid Generation values: " +
+                      flag_number(_xPos) + "x/" + flag_number(_xNeg) + " -x/" + flag_number(_yPos) + " y/" +
+                      flag_number(_yNeg) + " -y/" + object().name());
     } else {
         // Single precision on purpose: the sum becomes a float before the factor applies.
         m_iXTotWidth = static_cast<int>(std::ceil(static_cast<float>(_xPos + std::abs(_xNeg)) * 1.2f));
@@ -31,9 +37,9 @@ void LdrFormationMovement::SetSettings(int _yPos, int _xPos, int _yNeg, int _xNe
         m_ixMinWidth = std::abs(_xNeg);
     }
     if (_originTime < 0 || _refreshPostFormTime < 0) {
-        log().warning("FLAG: A LdrFormationMovement was given invalid Time values: " + flag_number(_originTime) +
-                      " To origin time, " + flag_number(_refreshPostFormTime) + " Reset Obstructed Entries Time," +
-                      object().name());
+        log().warning("FLAG: A LdrFormationMovement was given invalid Time values: " +
+                      flag_number(_originTime) + " To origin time, " + flag_number(_refreshPostFormTime) +
+                      " Reset Obstructed Entries Time," + object().name());
     } else {
         m_fObjBackToOriginTime = _originTime;
         m_fResetPostFormTime = _refreshPostFormTime;
@@ -85,8 +91,10 @@ engine::Vec3 LdrFormationMovement::cell_position(engine::Vec2 space) const {
 
 void LdrFormationMovement::EnterNewObjToMove(engine::GameObject& _obj, bool _obstructed) {
     if (StatsGUIScript* stats = StatsGUIScript::Instance(engine())) {
-        if (_obstructed) stats->UpObsCall();
-        else stats->UpMoveCall();
+        if (_obstructed)
+            stats->UpObsCall();
+        else
+            stats->UpMoveCall();
     }
     auto* slot = _obj.get_component<PosForScript>();
     if (!slot) return;
@@ -109,7 +117,8 @@ engine::Routine LdrFormationMovement::WaitToPutPositionBack(engine::Ref<engine::
             if (auto* create = get_component<LdrCreate>())
                 _objToMove->set_position(
                     create->v3PositionToVector(static_cast<int>(home.x), static_cast<int>(home.y)));
-            if (PFEStatus* c = cell(slot->v2PostPosition()); c && *c == PFEStatus::Taken) *c = PFEStatus::Empty;
+            if (PFEStatus* c = cell(slot->v2PostPosition()); c && *c == PFEStatus::Taken)
+                *c = PFEStatus::Empty;
             slot->bAskedToMove(false);
             slot->v2PostPosition(engine::Vec2(0, 0));
             co_return;

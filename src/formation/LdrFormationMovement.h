@@ -12,7 +12,8 @@ namespace game {
 
 class LdrFormationMovement : public engine::Component {
 public:
-    void SetSettings(int _yPos, int _xPos, int _yNeg, int _xNeg, float _originTime, float _refreshPostFormTime);
+    void SetSettings(int _yPos, int _xPos, int _yNeg, int _xNeg, float _originTime,
+                     float _refreshPostFormTime);
     void EnterNewObjToMove(engine::GameObject& _obj, bool _obstructed);
 
     // The grid, outer index row, inner index column (for tests and tools).

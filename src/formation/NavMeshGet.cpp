@@ -20,7 +20,8 @@ engine::Routine NavMeshGet::NavGetPath() {
     auto& nav = engine().service<engine::Navigation>();
     for (;;) {
         if (m_ObjectFound)
-            nav.calculate_path(object().position(), m_ObjectFound->position(), kPathAreaMask, m_CalculatedPath);
+            nav.calculate_path(object().position(), m_ObjectFound->position(), kPathAreaMask,
+                               m_CalculatedPath);
         co_await engine::wait_seconds(m_fCheckObjFoundTimer * 0.5f);
     }
 }

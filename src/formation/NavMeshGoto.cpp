@@ -31,14 +31,16 @@ void NavMeshGoto::nav_step() {
     if (!bCanMove() || !m_bAutomaticMovement) return;
     engine::GameObject& moved = body();
     const engine::Vec3 none = engine::Vec3::zero();
-    if (engine::Vec3::distance(moved.position(), m_v3PointToMoveTo) < m_CancelPointRange) m_v3PointToMoveTo = none;
+    if (engine::Vec3::distance(moved.position(), m_v3PointToMoveTo) < m_CancelPointRange)
+        m_v3PointToMoveTo = none;
     if (!(m_v3PointToMoveTo == none)) {
         vRotateToPoint(m_v3PointToMoveTo);
         const float d = engine::Vec3::distance(moved.position(), m_v3PointToMoveTo);
         vMove(d > m_fSlowDistance ? 1.5f * m_fMoveSpeed : m_fMoveSpeed, engine::Vec3::forward());
         return;
     }
-    if (m_PathToTravel && m_PathCorner >= 0 && static_cast<int>(m_PathToTravel->corners.size()) > m_PathCorner) {
+    if (m_PathToTravel && m_PathCorner >= 0 &&
+        static_cast<int>(m_PathToTravel->corners.size()) > m_PathCorner) {
         engine::Vec3 corner = m_PathToTravel->corners[static_cast<size_t>(m_PathCorner)];
         corner.y = moved.position().y;
         m_v3PointToMoveTo = corner;

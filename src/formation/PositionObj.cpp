@@ -13,7 +13,9 @@ void PositionObj::on_start() {
         log().warning("FLAG: A PositionObj has an unset type: Unset, " + object().name());
 }
 
-void PositionObj::vDelete() { engine().destroy(object()); }
+void PositionObj::vDelete() {
+    engine().destroy(object());
+}
 
 void PositionObj::vSetLock(bool _value) {
     m_bLocked = _value;
@@ -34,7 +36,9 @@ void PosForScript::vSetValues(int x, int y, int _groupNum) {
 }
 
 void PosForScript::OnTrigCheckTrue(engine::Collider& _othercoll) {
-    auto* movement = object().get_component_in_parent<LdrFormationMovement>();
+    // A slot keeps its leader, so the lookup is done once (again only if that leader is gone).
+    if (!movement_) movement_ = object().get_component_in_parent<LdrFormationMovement>();
+    LdrFormationMovement* movement = movement_.get();
     if (!movement) {
         log().warning("FLAG: Object with PosForScript cannot find FormationMovement component on parent: " +
                       object().name());

@@ -14,6 +14,8 @@ class Collider;
 
 namespace game {
 
+class LdrFormationMovement;
+
 class PositionObj : public engine::Component {
 public:
     PosType m_PositionType = PosType::Unset;  // scene data: Formation for slots, Path for path points
@@ -76,6 +78,9 @@ public:
             .field("m_v2PostForPos", &PosForScript::m_v2PostForPos)
             .field("m_AskMoveOnce", &PosForScript::m_AskMoveOnce);
     }
+
+private:
+    engine::Ref<LdrFormationMovement> movement_;  // the leader's, found on the first contact
 };
 
 // A path point: consumed when an agent with a listed tag touches it or comes close (LdrDelObjWthnMagntd).

@@ -18,7 +18,8 @@ void StatsGUIScript::on_start() {
     start_routine(DoFPS());
     if (StatTitleText)
         StatTitleText->text =
-            "FPS ::\nAgents (L/F/T) ::\n(Ldr/Flr/Total)\nObstacles ::\nFormation Pos.s ::\nFormation Move Calls "
+            "FPS ::\nAgents (L/F/T) ::\n(Ldr/Flr/Total)\nObstacles ::\nFormation Pos.s ::\nFormation Move "
+            "Calls "
             "::\nFormation Obs Calls ::";
 }
 
@@ -35,9 +36,10 @@ int StatsGUIScript::count_tagged(const char* tag) const {
 
 std::string StatsGUIScript::values_text() const {
     const std::string sp = SP, nl = NL;
-    return std::to_string(m_iFPS) + nl + std::to_string(m_iAgentsLdrs) + sp + std::to_string(m_iAgentsFlrs) + sp +
-           std::to_string(m_iAgentsLdrs + m_iAgentsFlrs) + nl + nl + std::to_string(m_iObss) + nl +
-           std::to_string(m_iFors) + nl + std::to_string(m_iFormMoveCalls) + nl + std::to_string(m_iFormObsCalls);
+    return std::to_string(m_iFPS) + nl + std::to_string(m_iAgentsLdrs) + sp + std::to_string(m_iAgentsFlrs) +
+           sp + std::to_string(m_iAgentsLdrs + m_iAgentsFlrs) + nl + nl + std::to_string(m_iObss) + nl +
+           std::to_string(m_iFors) + nl + std::to_string(m_iFormMoveCalls) + nl +
+           std::to_string(m_iFormObsCalls);
 }
 
 engine::Routine StatsGUIScript::DoStats() {

@@ -8,22 +8,27 @@ namespace game {
 
 void TriggerReaction::SetSettings(const std::vector<std::string>& _Tags, float _PushBack, float _ReactRot) {
     // An empty list keeps what the scene data gave this component.
-    if (_Tags.empty()) log().warning("FLAG: A TriggerReaction Tag List given has no values: " + object().name());
-    else m_sTagsToCheck = _Tags;
+    if (_Tags.empty())
+        log().warning("FLAG: A TriggerReaction Tag List given has no values: " + object().name());
+    else
+        m_sTagsToCheck = _Tags;
     if (_PushBack < 0 || _ReactRot < 0) {
-        log().warning("FLAG: A TriggerReaction was given has invalid values: " + flag_number(_PushBack) + " Pushback " +
-                      flag_number(_ReactRot) + " React Rotation, " + object().name());
+        log().warning("FLAG: A TriggerReaction was given has invalid values: " + flag_number(_PushBack) +
+                      " Pushback " + flag_number(_ReactRot) + " React Rotation, " + object().name());
     } else {
         m_fReactPushBack = _PushBack;
         m_fReactRotateAmount = _ReactRot;
     }
 }
 
-void TriggerReaction::on_start() { start_up_agent(object()); }
+void TriggerReaction::on_start() {
+    start_up_agent(object());
+}
 
 void TriggerReaction::on_trigger_enter(engine::Collider& other) {
     if (m_sTagsToCheck.empty()) {
-        log().warning("FLAG: TriggerReaction on: " + object().name() + " has no strings to check tag against.");
+        log().warning("FLAG: TriggerReaction on: " + object().name() +
+                      " has no strings to check tag against.");
         return;
     }
     // A tag listed twice reacts twice. Index loop: a reaction may not change the list, but stay safe.

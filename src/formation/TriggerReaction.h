@@ -16,8 +16,8 @@ namespace game {
 class TriggerReaction : public engine::Component {
 public:
     std::vector<std::string> m_sTagsToCheck;
-    float m_fReactPushBack = 1.5f;       // world units
-    float m_fReactRotateAmount = 45;     // degrees about the agent's own up axis
+    float m_fReactPushBack = 1.5f;    // world units
+    float m_fReactRotateAmount = 45;  // degrees about the agent's own up axis
 
     void SetSettings(const std::vector<std::string>& _Tags, float _PushBack, float _ReactRot);
     virtual void Pushback(engine::GameObject& _other) { (void)_other; }

@@ -13,7 +13,9 @@ std::string flag_number(float value) {
     return std::string(buffer, end);
 }
 
-std::string flag_number(int value) { return std::to_string(value); }
+std::string flag_number(int value) {
+    return std::to_string(value);
+}
 
 int truncate_count(float value) {
     if (std::isnan(value)) return 0;

@@ -1,9 +1,8 @@
 // The agent core: start-up hands the tunables to the companions, settings are validated with the
 // kit's "FLAG: " warnings, the leader's properties, places and the group-number tool.
-#include "formation_fixture.h"
-
 #include "camera/renderer.h"
 #include "formation/GroupNumber.h"
+#include "formation_fixture.h"
 
 namespace formation_test {
 namespace {
@@ -123,19 +122,22 @@ TEST_F(AgentCore, settings_out_of_range_warn_and_keep_the_previous_values) {
          "FLAG: A GetObject was given an invalid value: 7 Move Speed, -10 Turn Speed, Agent",
          [](GameObject& o) {
              auto* g = o.get_component<GotoObject>();
-             return g->MoveSpeed() == 3 && g->TurnSpeed() == 10 && g->StopDistance() == 0.5f && g->SlowDistance() == 6;
+             return g->MoveSpeed() == 3 && g->TurnSpeed() == 10 && g->StopDistance() == 0.5f &&
+                    g->SlowDistance() == 6;
          }},
         {[](GameObject& o) { o.get_component<GotoObject>()->SetSettings(1, 1, -1, 2); },
          "FLAG: A GetObject was given an invalid value: -1 Stop Dist., 2 Slow Dist., Agent",
          [](GameObject& o) { return o.get_component<GotoObject>()->StopDistance() == 1; }},
         {[](GameObject& o) { o.get_component<LdrDelObjWthnMagntd>()->SetSettings(1.1f, -2); },
-         "FLAG: An object with LdrDelObjWthnMagntd was given invalid values: 1.1 Del Dist, -2 Check Time, Agent",
+         "FLAG: An object with LdrDelObjWthnMagntd was given invalid values: 1.1 Del Dist, -2 Check Time, "
+         "Agent",
          [](GameObject& o) { return o.get_component<LdrDelObjWthnMagntd>()->m_fDelDistance == 1; }},
         {[](GameObject& o) { o.get_component<TriggerReaction>()->SetSettings({"A"}, -1.5f, 30); },
          "FLAG: A TriggerReaction was given has invalid values: -1.5 Pushback 30 React Rotation, Agent",
          [](GameObject& o) {
              auto* t = o.get_component<TriggerReaction>();
-             return t->m_fReactPushBack == 1.5f && t->m_fReactRotateAmount == 45 && t->m_sTagsToCheck.size() == 1;
+             return t->m_fReactPushBack == 1.5f && t->m_fReactRotateAmount == 45 &&
+                    t->m_sTagsToCheck.size() == 1;
          }},
         {[](GameObject& o) { o.get_component<TriggerReaction>()->SetSettings({}, 2, 30); },
          "FLAG: A TriggerReaction Tag List given has no values: Agent",
@@ -208,8 +210,8 @@ TEST_F(AgentCore, the_group_number_tool_rebuilds_an_even_formation_once_per_requ
         SpawnMethod method;
         size_t slots;
     };
-    for (Case c : {Case{7, SpawnMethod::Block, 49}, Case{1, SpawnMethod::Block, 1}, Case{1, SpawnMethod::Border, 9},
-                   Case{5, SpawnMethod::Diamond, 13}}) {
+    for (Case c : {Case{7, SpawnMethod::Block, 49}, Case{1, SpawnMethod::Block, 1},
+                   Case{1, SpawnMethod::Border, 9}, Case{5, SpawnMethod::Diamond, 13}}) {
         LdrMain& l = leader("Leader");
         GameObject& o = eng->create_object("Tool");
         auto& tool = o.add_component<GroupNumber>();

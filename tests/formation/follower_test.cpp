@@ -42,7 +42,8 @@ TEST_F(Follower, wavey_advances_twice_the_move_speed_and_weaves_sideways) {
 
 TEST_F(Follower, rand_speed_bursts_hold_one_speed_between_zero_and_twice_the_move_speed) {
     std::vector<FlrMain*> all;
-    for (int i = 0; i < 8; ++i) all.push_back(&patterned(FlrBehaviourType::RandSpeed, 50 + i, "F" + std::to_string(i)));
+    for (int i = 0; i < 8; ++i)
+        all.push_back(&patterned(FlrBehaviourType::RandSpeed, 50 + i, "F" + std::to_string(i)));
     eng->step_frame();
     for (auto* f : all) f->BehvrEnabled(true);
     eng->run_frames(51);
@@ -73,7 +74,8 @@ TEST_F(Follower, offset_bursts_run_straight_within_ten_degrees_of_the_slot) {
 }
 
 TEST_F(Follower, near_the_slot_every_pattern_steers_straight) {
-    for (FlrBehaviourType pattern : {FlrBehaviourType::Wavey, FlrBehaviourType::RandSpeed, FlrBehaviourType::Offset}) {
+    for (FlrBehaviourType pattern :
+         {FlrBehaviourType::Wavey, FlrBehaviourType::RandSpeed, FlrBehaviourType::Offset}) {
         FlrMain& f = patterned(pattern, 3.5f);
         eng->step_frame();
         f.BehvrEnabled(true);
@@ -126,12 +128,15 @@ TEST_F(Follower, the_glide_weight_is_seconds_so_its_reach_depends_on_the_period)
         ASSERT_TRUE(lock.gliding());
         EXPECT_NEAR(frames * 0.02f, 2 * c.period, 0.03f);
         while (lock.gliding()) eng->step_frame();
-        EXPECT_NEAR(Vec3::distance(f.object().position(), s.position()), c.gap_after_glide, 0.03f) << c.period;
+        EXPECT_NEAR(Vec3::distance(f.object().position(), s.position()), c.gap_after_glide, 0.03f)
+            << c.period;
         EXPECT_TRUE(lock.turning());
         while (lock.turning()) eng->step_frame();
         const float turned = Quat::angle(f.object().rotation(), s.rotation());
-        if (c.period >= 1) EXPECT_LT(turned, 2.5f) << c.period;
-        else EXPECT_NEAR(turned, 45, 3) << c.period;  // half a second of weight: about half of 90
+        if (c.period >= 1)
+            EXPECT_LT(turned, 2.5f) << c.period;
+        else
+            EXPECT_NEAR(turned, 45, 3) << c.period;  // half a second of weight: about half of 90
         eng->destroy(f.object());
         eng->destroy(s);
         eng->step_frame();

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "camera/register.h"
 #include "core/engine.h"
 #include "formation/AgentMain.h"
 #include "formation/FlrBehaviour.h"
@@ -20,7 +21,6 @@
 #include "formation/StatsGUIScript.h"
 #include "formation/TriggerReaction.h"
 #include "formation/register.h"
-#include "camera/register.h"
 #include "physics/collider.h"
 #include "physics/register.h"
 #include "support/test_engine.h"

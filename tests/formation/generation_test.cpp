@@ -1,6 +1,5 @@
 // Formation generation: the layouts of each shape, grid-to-world placement, validation and rebuilds.
 #include "formation_fixture.h"
-
 #include "scene/scene_manager.h"
 
 namespace formation_test {
@@ -37,12 +36,12 @@ struct CountCase {
 
 TEST_F(Generation, each_shape_creates_the_slot_count_of_its_extents) {
     const CountCase cases[] = {
-        {SpawnMethod::Block, 2, 2, 2, 2, 25, 24},   {SpawnMethod::Diamond, 2, 2, 2, 2, 13, 12},
-        {SpawnMethod::Circle, 2, 2, 2, 2, 19, 18},  {SpawnMethod::Border, 2, 2, 2, 2, 45, 44},
-        {SpawnMethod::Block, 0, 0, 0, 0, 1, 0},     {SpawnMethod::Diamond, 0, 0, 0, 0, 1, 0},
-        {SpawnMethod::Circle, 0, 0, 0, 0, 1, 0},    {SpawnMethod::Border, 0, 0, 0, 0, 9, 9},
-        {SpawnMethod::Circle, 2, 2, 0, 3, 5, 4},    {SpawnMethod::Circle, 3, 2, 2, 1, 24, 23},
-        {SpawnMethod::Border, 2, 1, 1, 2, 35, 34},  {SpawnMethod::Block, 10, 10, 10, 10, 441, 440},
+        {SpawnMethod::Block, 2, 2, 2, 2, 25, 24},  {SpawnMethod::Diamond, 2, 2, 2, 2, 13, 12},
+        {SpawnMethod::Circle, 2, 2, 2, 2, 19, 18}, {SpawnMethod::Border, 2, 2, 2, 2, 45, 44},
+        {SpawnMethod::Block, 0, 0, 0, 0, 1, 0},    {SpawnMethod::Diamond, 0, 0, 0, 0, 1, 0},
+        {SpawnMethod::Circle, 0, 0, 0, 0, 1, 0},   {SpawnMethod::Border, 0, 0, 0, 0, 9, 9},
+        {SpawnMethod::Circle, 2, 2, 0, 3, 5, 4},   {SpawnMethod::Circle, 3, 2, 2, 1, 24, 23},
+        {SpawnMethod::Border, 2, 1, 1, 2, 35, 34}, {SpawnMethod::Block, 10, 10, 10, 10, 441, 440},
         {SpawnMethod::Block, 3, 0, 0, 1, 8, 7},
     };
     for (const CountCase& c : cases) {
@@ -50,7 +49,8 @@ TEST_F(Generation, each_shape_creates_the_slot_count_of_its_extents) {
             LdrCreate& create = builder(is_virtual ? LdrBehaviourType::Virtual : LdrBehaviourType::Normal);
             create.vGenerateFormation(c.shape, c.xp, c.xn, c.yp, c.yn, 5, 5);
             EXPECT_EQ(create.FormationPositions().size(), is_virtual ? c.virtual_leader : c.normal)
-                << static_cast<int>(c.shape) << " " << c.xp << c.xn << c.yp << c.yn << (is_virtual ? " virtual" : "");
+                << static_cast<int>(c.shape) << " " << c.xp << c.xn << c.yp << c.yn
+                << (is_virtual ? " virtual" : "");
             eng->destroy(create.object());
         }
         eng->step_frame();
@@ -76,7 +76,8 @@ TEST_F(Generation, layouts_match_the_pictures) {
     for (const Case& c : cases) {
         LdrCreate& create = builder();
         create.vGenerateFormation(c.shape, c.xp, c.xn, c.yp, c.yn, 5, 5);
-        EXPECT_EQ(cells_of(create), c.expected) << static_cast<int>(c.shape) << " " << c.xp << c.xn << c.yp << c.yn;
+        EXPECT_EQ(cells_of(create), c.expected)
+            << static_cast<int>(c.shape) << " " << c.xp << c.xn << c.yp << c.yn;
         eng->destroy(create.object());
     }
 }
@@ -91,20 +92,20 @@ TEST_F(Generation, grid_coordinates_become_world_positions_around_the_leader) {
     };
     const Case cases[] = {
         {SpawnMethod::Block, 0, 5, 5, 2, -1, {10, 0, -5}},
-        {SpawnMethod::Circle, 0, 5, 5, 2, -1, {7.5f, 0, -5}},    // odd row: half a column inward
+        {SpawnMethod::Circle, 0, 5, 5, 2, -1, {7.5f, 0, -5}},  // odd row: half a column inward
         {SpawnMethod::Circle, 0, 5, 5, -2, 1, {-7.5f, 0, 5}},
-        {SpawnMethod::Circle, 0, 5, 5, 0, -1, {2.5f, 0, -5}},    // x <= 0 shifts right
-        {SpawnMethod::Circle, 0, 5, 5, 2, -2, {10, 0, -10}},     // even row: no shift
-        {SpawnMethod::Block, 90, 5, 5, 2, -1, {-5, 0, -10}},     // right is -z, forward +x
-        {SpawnMethod::Block, 0, -2, 3, 1, 1, {-2, 0, 3}},        // a negative spacing mirrors
+        {SpawnMethod::Circle, 0, 5, 5, 0, -1, {2.5f, 0, -5}},  // x <= 0 shifts right
+        {SpawnMethod::Circle, 0, 5, 5, 2, -2, {10, 0, -10}},   // even row: no shift
+        {SpawnMethod::Block, 90, 5, 5, 2, -1, {-5, 0, -10}},   // right is -z, forward +x
+        {SpawnMethod::Block, 0, -2, 3, 1, 1, {-2, 0, 3}},      // a negative spacing mirrors
     };
     for (const Case& c : cases) {
         LdrCreate& create = builder(LdrBehaviourType::Normal, {3, 1, 4});
         create.object().set_euler_angles({0, c.yaw, 0});
         create.vGenerateFormation(c.shape, 2, 2, 2, 2, c.xs, c.ys);
         const Vec3 at = create.v3PositionToVector(c.x, c.y) - Vec3(3, 1, 4);
-        EXPECT_TRUE(at == c.expected) << c.x << "," << c.y << " yaw " << c.yaw << ": " << at.x << " " << at.y << " "
-                                      << at.z;
+        EXPECT_TRUE(at == c.expected)
+            << c.x << "," << c.y << " yaw " << c.yaw << ": " << at.x << " " << at.y << " " << at.z;
         if (create.FormationPositions().count(GridKey{c.x, c.y})) {
             GameObject& slot = slot_at(create, c.x, c.y);
             EXPECT_TRUE(slot.position() == create.v3PositionToVector(c.x, c.y));
@@ -127,7 +128,8 @@ TEST_F(Generation, slots_ride_with_the_leader_and_carry_its_grid_coordinates_and
 
     create.get_component<LdrMain>()->m_iAgentGroupNum = 9;
     create.UpdatePositions();
-    for (auto& [key, o] : create.FormationPositions()) EXPECT_EQ(o->get_component<PosForScript>()->GroupNum(), 9);
+    for (auto& [key, o] : create.FormationPositions())
+        EXPECT_EQ(o->get_component<PosForScript>()->GroupNum(), 9);
 }
 
 TEST_F(Generation, invalid_values_warn_and_keep_what_was_stored) {
@@ -136,7 +138,8 @@ TEST_F(Generation, invalid_values_warn_and_keep_what_was_stored) {
     ASSERT_EQ(create.FormationPositions().size(), 9u);
 
     create.vGenerateFormation(SpawnMethod::Circle, 2, -1, 2, 2, 1.1f, 3);
-    EXPECT_TRUE(logged(LogLevel::Warning, "FLAG: A LdrCreate was given invalid Generation values: 2x/-1 -x/2 y/2 -y/Leader"))
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "FLAG: A LdrCreate was given invalid Generation values: 2x/-1 -x/2 y/2 -y/Leader"))
         << log();
     create.vClearFormation();
     create.vRegeneratePrevious();
@@ -146,13 +149,16 @@ TEST_F(Generation, invalid_values_warn_and_keep_what_was_stored) {
     EXPECT_TRUE(create.v3PositionToVector(2, 0) == Vec3(2.2f, 0, 0));
 
     create.vGenerateFormation(SpawnMethod::Block, 1, 1, 1, 1, -2, -3.5f);
-    EXPECT_TRUE(logged(LogLevel::Warning, "FLAG: A LdrCreate was given invalid Spacing values: -2x, -3.5y, Leader")) << log();
+    EXPECT_TRUE(
+        logged(LogLevel::Warning, "FLAG: A LdrCreate was given invalid Spacing values: -2x, -3.5y, Leader"))
+        << log();
     EXPECT_TRUE(create.v3PositionToVector(2, 0) == Vec3(2.2f, 0, 0));
 
     eng.log().clear_captured();
     create.vClearFormation();
     create.vGenerateFormation(static_cast<SpawnMethod>(7), 1, 1, 1, 1, -2, 3);
-    EXPECT_TRUE(logged(LogLevel::Warning, "FLAG: A LdrCreate was given an invalid enumeration type value: 7, Leader"))
+    EXPECT_TRUE(
+        logged(LogLevel::Warning, "FLAG: A LdrCreate was given an invalid enumeration type value: 7, Leader"))
         << log();
     EXPECT_EQ(create.spawn_method(), SpawnMethod::Block);
     EXPECT_EQ(create.FormationPositions().size(), 9u);  // the previous shape, with the new spacings
@@ -178,7 +184,7 @@ TEST_F(Generation, clearing_destroys_the_slots_and_a_slot_destroyed_elsewhere_ke
     eng->step_frame();
     create.vGenerateFormation(SpawnMethod::Block, 1, 1, 1, 1, 5, 5);
     EXPECT_EQ(create.object().child_count(), 8);  // the lost coordinate still counts as taken
-    create.UpdatePositions();                      // and restamping skips it
+    create.UpdatePositions();                     // and restamping skips it
 
     create.vClearFormation();
     eng->step_frame();

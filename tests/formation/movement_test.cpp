@@ -1,8 +1,7 @@
 // Formation movement: the post-formation grid, parking displaced slots, their return, obstructed
 // cells and the periodic refresh, and the slots' and path points' trigger reactions.
-#include "formation_fixture.h"
-
 #include "formation/formation_types.h"
+#include "formation_fixture.h"
 #include "scene/scene_manager.h"
 
 namespace formation_test {
@@ -21,7 +20,9 @@ protected:
     }
     LdrFormationMovement& movement(LdrMain& l) { return *l.get_component<LdrFormationMovement>(); }
     LdrCreate& create(LdrMain& l) { return *l.get_component<LdrCreate>(); }
-    PosForScript& slot(LdrMain& l, int x, int y) { return *slot_at(create(l), x, y).get_component<PosForScript>(); }
+    PosForScript& slot(LdrMain& l, int x, int y) {
+        return *slot_at(create(l), x, y).get_component<PosForScript>();
+    }
     PFEStatus status(LdrMain& l, int c, int r) { return movement(l).PostFormSpaces()[r][c]; }
 };
 
@@ -31,12 +32,9 @@ TEST_F(Movement, the_grid_is_sized_from_the_formation_in_single_precision) {
         int width, depth, row_offset, column_offset;
     };
     const Case cases[] = {
-        {2, 2, 2, 2, 5, 6, 4, 2},
-        {0, 0, 2, 2, 3, 3, 4, 2},    // the leader defaults: ceiling(2.4) = 3
-        {0, 5, 0, 0, 6, 0, 2, 0},    // 5 x 1.2 rounds to exactly 6 in floats
-        {4, 10, 4, 0, 12, 12, 6, 0},
-        {0, 0, 0, 0, 0, 0, 2, 0},
-        {1, 1, 0, 0, 2, 2, 2, 0},
+        {2, 2, 2, 2, 5, 6, 4, 2},    {0, 0, 2, 2, 3, 3, 4, 2},  // the leader defaults: ceiling(2.4) = 3
+        {0, 5, 0, 0, 6, 0, 2, 0},                               // 5 x 1.2 rounds to exactly 6 in floats
+        {4, 10, 4, 0, 12, 12, 6, 0}, {0, 0, 0, 0, 0, 0, 2, 0}, {1, 1, 0, 0, 2, 2, 2, 0},
     };
     LdrMain& l = still_leader();
     for (const Case& c : cases) {
@@ -53,8 +51,9 @@ TEST_F(Movement, invalid_settings_warn_and_keep_the_old_sizes_and_times) {
     GameObject& o = eng->create_object("Leader");
     auto& m = o.add_component<LdrFormationMovement>();
     m.SetSettings(2, 2, -1, 2, 5, 4);
-    EXPECT_TRUE(logged(LogLevel::Warning,
-                       "FLAG: A LdrFormationMovement was given invalid Generation values: 2x/2 -x/2 y/-1 -y/Leader"))
+    EXPECT_TRUE(
+        logged(LogLevel::Warning,
+               "FLAG: A LdrFormationMovement was given invalid Generation values: 2x/2 -x/2 y/-1 -y/Leader"))
         << log();
     EXPECT_EQ(m.XTotWidth(), 3);
     EXPECT_EQ(m.YTotDepth(), 3);
@@ -62,8 +61,9 @@ TEST_F(Movement, invalid_settings_warn_and_keep_the_old_sizes_and_times) {
     EXPECT_EQ(m.ObjBackToOriginTime(), 5);
 
     m.SetSettings(1, 1, 1, 1, -0.5f, 2);
-    EXPECT_TRUE(logged(LogLevel::Warning, "FLAG: A LdrFormationMovement was given invalid Time values: -0.5 To origin "
-                                          "time, 2 Reset Obstructed Entries Time,Leader"))
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "FLAG: A LdrFormationMovement was given invalid Time values: -0.5 To origin "
+                       "time, 2 Reset Obstructed Entries Time,Leader"))
         << log();
     EXPECT_EQ(m.ObjBackToOriginTime(), 5);
     EXPECT_EQ(m.ResetPostFormTime(), 4);  // valid, but rejected with its partner
@@ -135,7 +135,8 @@ TEST_F(Movement, a_second_push_marks_the_cell_obstructed_until_the_refresh) {
     // A write outside the grid is an error and changes nothing.
     s.v2PostPosition(Vec2(0, 7));
     m.EnterNewObjToMove(s.object(), true);
-    EXPECT_TRUE(logged(LogLevel::Error, "FLAG: vSetSpaceValue got an invalid array entry: y7, x0, Leader")) << log();
+    EXPECT_TRUE(logged(LogLevel::Error, "FLAG: vSetSpaceValue got an invalid array entry: y7, x0, Leader"))
+        << log();
 }
 
 TEST_F(Movement, a_return_timer_of_a_slot_destroyed_by_a_rebuild_ends_quietly) {
@@ -198,13 +199,14 @@ TEST_F(Movement, contacts_with_unlisted_tags_and_slots_without_a_leader) {
     eng->run_frames(2);
     EXPECT_TRUE(s.object().position() == home);
 
-    GameObject& loose = eng->instantiate(*eng->service<SceneManager>().load_template(kSlotTemplate), {50, 0, 0},
-                                         Quat::identity());
+    GameObject& loose = eng->instantiate(*eng->service<SceneManager>().load_template(kSlotTemplate),
+                                         {50, 0, 0}, Quat::identity());
     loose.set_name("LooseSlot");
     obstacle("Rock", {50, 0, 0});
     eng->run_frames(2);
-    EXPECT_TRUE(logged(LogLevel::Warning,
-                       "FLAG: Object with PosForScript cannot find FormationMovement component on parent: LooseSlot"))
+    EXPECT_TRUE(
+        logged(LogLevel::Warning,
+               "FLAG: Object with PosForScript cannot find FormationMovement component on parent: LooseSlot"))
         << log();
 }
 

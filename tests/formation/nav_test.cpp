@@ -1,9 +1,8 @@
 // Target search and goto over the nav-mesh: a leader walks around a wall to its path point, a path
 // that cannot reach its end is partial, and corners are taken one after the other.
-#include "formation_fixture.h"
-
 #include "formation/NavMeshGet.h"
 #include "formation/NavMeshGoto.h"
+#include "formation_fixture.h"
 #include "navigation/navigation.h"
 #include "navigation/register.h"
 
@@ -59,7 +58,8 @@ TEST_F(NavFormation, a_leader_walks_around_a_wall_to_its_path_point) {
         eng->step_frame();
         widest = std::max(widest, std::abs(l.object().position().x));
         // Never through the wall.
-        ASSERT_FALSE(std::abs(l.object().position().z) < 0.5f && std::abs(l.object().position().x) < 8) << log();
+        ASSERT_FALSE(std::abs(l.object().position().z) < 0.5f && std::abs(l.object().position().x) < 8)
+            << log();
     }
     EXPECT_EQ(eng->find("Goal"), nullptr);  // reached and consumed
     EXPECT_GT(widest, 8);

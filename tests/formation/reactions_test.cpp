@@ -18,8 +18,10 @@ protected:
         main->m_iAgentGroupNum = group;
         main->m_sTriggerStrings = tags;
         main->set_enabled(false);  // no start-up: only the reaction is under test
-        if (follower_kind) o.add_component<FlrTriggerReaction>().m_sTagsToCheck = tags;
-        else o.add_component<LdrTriggerReaction>().m_sTagsToCheck = tags;
+        if (follower_kind)
+            o.add_component<FlrTriggerReaction>().m_sTagsToCheck = tags;
+        else
+            o.add_component<LdrTriggerReaction>().m_sTagsToCheck = tags;
         o.add_component<SphereCollider>().isTrigger = true;
         return o;
     }
@@ -32,11 +34,10 @@ TEST_F(Reactions, agents_jump_apart_and_turn_unless_they_are_followers_of_one_gr
         bool react;
     };
     const Case cases[] = {
-        {true, true, 3, 3, false},    // same group: they ignore each other
-        {true, true, -1, -1, false},  // no group equals no group
-        {true, true, 3, 4, true},
-        {false, false, 3, 3, true},   // leaders react regardless of groups
-        {false, true, 3, 3, true},    // a leader and a follower are no followers of one group
+        {true, true, 3, 3, false},                                // same group: they ignore each other
+        {true, true, -1, -1, false},                              // no group equals no group
+        {true, true, 3, 4, true},    {false, false, 3, 3, true},  // leaders react regardless of groups
+        {false, true, 3, 3, true},  // a leader and a follower are no followers of one group
     };
     for (const Case& c : cases) {
         GameObject& a = agent("A", {0, 0, 0}, c.a_group, c.a_follower);
@@ -78,7 +79,8 @@ TEST_F(Reactions, an_empty_list_warns_at_start_up_and_on_every_contact) {
     eng->step_frame();
     obstacle("Rock2", {0, 0, 0.5f});
     eng->run_frames(2);
-    EXPECT_EQ(eng.log().count("FLAG: TriggerReaction on: Lonely has no strings to check tag against."), 2) << log();
+    EXPECT_EQ(eng.log().count("FLAG: TriggerReaction on: Lonely has no strings to check tag against."), 2)
+        << log();
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(Search, the_distance_band_is_strict_and_ties_go_to_the_earlier_candidate)
         {{{0, 0, 50}, {0, 0, 1.5f}}, 0},          // exactly the minimum is not preferred
         {{{4, 0, 0}, {-4, 0, 0}, {0, 0, 5}}, 0},  // a tie
         {{{0, 0, 200}, {0, 0, 30}, {0, 0, 2}}, 2},
-        {{{0, 0, 100}, {0, 0, 99}}, 1},           // exactly the maximum is out of the band
+        {{{0, 0, 100}, {0, 0, 99}}, 1},  // exactly the maximum is out of the band
     };
     for (const Case& c : cases) {
         std::vector<PosForScript*> slots;

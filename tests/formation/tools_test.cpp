@@ -1,7 +1,6 @@
 // The demo tools: spawning, deleting, the camera keys, the leader popup and the statistics panel.
-#include "formation_fixture.h"
-
 #include "formation/DemoTools.h"
+#include "formation_fixture.h"
 #include "input/input.h"
 #include "ui/register.h"
 
@@ -206,9 +205,10 @@ TEST_F(Tools, the_panel_reports_counts_frames_and_displacements_per_period) {
     EXPECT_EQ(StatsGUIScript::Instance(*eng), &stats);
     eng->step_frame();
     EXPECT_EQ(values.text, "0\n3 | 12 | 15\n\n5\n40\n0\n0");  // the first report counts no frames
-    EXPECT_EQ(title.text,
-              "FPS ::\nAgents (L/F/T) ::\n(Ldr/Flr/Total)\nObstacles ::\nFormation Pos.s ::\nFormation Move Calls "
-              "::\nFormation Obs Calls ::");
+    EXPECT_EQ(
+        title.text,
+        "FPS ::\nAgents (L/F/T) ::\n(Ldr/Flr/Total)\nObstacles ::\nFormation Pos.s ::\nFormation Move Calls "
+        "::\nFormation Obs Calls ::");
     eng->run_frames(50);  // the report at 1 s (frame 50)
     eng->run_frames(49);
     stats.UpMoveCall();

@@ -75,7 +75,7 @@ TEST_F(FormationDemo, squads_claim_every_slot_and_walk_their_routes) {
     EXPECT_GE(locked, 66);     // every follower holds a slot (the spawned one too, once it found one)
     const json* block = find_object(dump["objects"], "Leader Block");
     ASSERT_NE(block, nullptr);
-    EXPECT_GT((*block)["position"][0].get<double>(), -20);  // walked east from x = -30
+    EXPECT_GT((*block)["position"][0].get<double>(), -20);             // walked east from x = -30
     EXPECT_EQ(find_object(dump["objects"], "Path Block 1"), nullptr);  // consumed on the way
     const json* stats = find_object(dump["objects"], "Stats");
     ASSERT_NE(stats, nullptr);
@@ -84,20 +84,24 @@ TEST_F(FormationDemo, squads_claim_every_slot_and_walk_their_routes) {
     EXPECT_EQ(panel["m_iAgentsLdrs"], 6);
     EXPECT_EQ(panel["m_iAgentsFlrs"], 67);
     EXPECT_EQ(panel["m_iFors"], 72);
-    EXPECT_GT(panel["m_iFormObsCalls"].get<int>() + panel["m_iFormMoveCalls"].get<int>(), 0);  // buildings push
+    EXPECT_GT(panel["m_iFormObsCalls"].get<int>() + panel["m_iFormMoveCalls"].get<int>(),
+              0);  // buildings push
 }
 
 TEST_F(FormationDemo, the_tools_spawn_edit_delete_and_quit_by_their_keys) {
     ASSERT_EQ(run(std::nullopt), 0) << last.output();
     EXPECT_EQ(lines("UserCreateObj: "),
-              (std::vector<std::string>{"UserCreateObj: spawned \"PathPoint\"", "UserCreateObj: spawned \"Follower\"",
-                                        "UserCreateObj: spawned \"PacedLeader\"",
-                                        "UserCreateObj: spawned \"VirtualLeader\""}))
+              (std::vector<std::string>{
+                  "UserCreateObj: spawned \"PathPoint\"", "UserCreateObj: spawned \"Follower\"",
+                  "UserCreateObj: spawned \"PacedLeader\"", "UserCreateObj: spawned \"VirtualLeader\""}))
         << log;
     const std::vector<std::string> edits = lines("UserEditLdrPopup: ");
-    EXPECT_NE(std::find(edits.begin(), edits.end(), "UserEditLdrPopup: editing \"Leader Border\""), edits.end()) << log;
-    EXPECT_NE(std::find(edits.begin(), edits.end(), "UserEditLdrPopup: \"Leader Border\" rebuilt its formation"),
+    EXPECT_NE(std::find(edits.begin(), edits.end(), "UserEditLdrPopup: editing \"Leader Border\""),
               edits.end())
+        << log;
+    EXPECT_NE(
+        std::find(edits.begin(), edits.end(), "UserEditLdrPopup: \"Leader Border\" rebuilt its formation"),
+        edits.end())
         << log;
     EXPECT_EQ(lines("UserDeleteObj: "),
               (std::vector<std::string>{"UserDeleteObj: deleted 67 followers, rebuilt 6 formations",
