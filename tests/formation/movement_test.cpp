@@ -223,9 +223,10 @@ TEST_F(Movement, a_path_point_is_consumed_by_a_listed_tag_touching_it) {
     GameObject& stranger = eng->create_object("Stranger");
     stranger.set_position({20, 0, 0.5f});
     stranger.add_component<SphereCollider>();
+    Ref<PosPatScript> consumed = &p, kept = &q;  // the consumed one is freed at the end of its frame
     eng->run_frames(2);
-    EXPECT_TRUE(p.is_destroyed());
-    EXPECT_FALSE(q.is_destroyed());
+    EXPECT_FALSE(consumed);
+    EXPECT_TRUE(kept);
 }
 
 }  // namespace

@@ -172,15 +172,15 @@ TEST_F(Search, a_leader_walks_its_path_consuming_each_point_within_the_deletion_
 
 TEST_F(Search, deletion_includes_the_exact_distance_and_can_be_switched_off) {
     for (bool enabled : {true, false}) {
-        PosPatScript& p = path_point("Point", {0, 0, 2});
+        Ref<PosPatScript> p = &path_point("Point", {0, 0, 2});
         LdrMain& l = leader("Leader", {}, false);
         l.m_fStopDist = 1.9f;  // deletion distance 1.9 + 0.1 = 2, exactly the distance
         l.m_fMoveSpeed = 0;
         l.get_component<LdrDelObjWthnMagntd>()->DeleteWhenInRange(enabled);
         eng->run_frames(120);
-        EXPECT_EQ(p.is_destroyed(), enabled);
+        EXPECT_EQ(!p, enabled);
         eng->destroy(l.object());
-        if (!p.is_destroyed()) eng->destroy(p.object());
+        if (p) eng->destroy(p->object());
         eng->step_frame();
     }
 }

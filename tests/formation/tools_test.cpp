@@ -69,17 +69,17 @@ TEST_F(Tools, the_delete_keys_remove_agents_and_free_the_formations) {
     LdrMain& l = leader("Leader", {0, 0, 0});
     l.m_sTagToMoveTo = "Nothing";
     eng->step_frame();
-    GameObject* first_slot = &slot_at(*l.get_component<LdrCreate>(), 0, -1);
+    Ref<GameObject> first_slot = &slot_at(*l.get_component<LdrCreate>(), 0, -1);
 
     hold(KeyCode::N, 3);  // no follower: no formation is rebuilt
-    EXPECT_EQ(&slot_at(*l.get_component<LdrCreate>(), 0, -1), first_slot);
+    EXPECT_TRUE(first_slot);
 
-    FlrMain& f = follower("F", {0, 0, -8});
+    Ref<FlrMain> f = &follower("F", {0, 0, -8});
     eng->run_frames(12);  // one candidate a frame
-    ASSERT_NE(f.get_component<GetObject>()->ObjFound(), nullptr);
+    ASSERT_NE(f->get_component<GetObject>()->ObjFound(), nullptr);
     hold(KeyCode::N, 1);
-    EXPECT_TRUE(f.is_destroyed());
-    EXPECT_TRUE(first_slot->is_destroyed());
+    EXPECT_FALSE(f);
+    EXPECT_FALSE(first_slot);
     for (auto& [key, s] : l.get_component<LdrCreate>()->FormationPositions())
         EXPECT_FALSE(s->get_component<PosForScript>()->IsLocked());
 
