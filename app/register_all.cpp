@@ -8,6 +8,8 @@
 #include "camera/register.h"
 #include "core/engine.h"
 #include "demo_components.h"
+#include "dragkit/register.h"
+#include "effects/register.h"
 #include "formation/register.h"
 #include "frontend/register.h"
 #include "hero/register.h"
@@ -21,6 +23,7 @@
 #include "tween/register.h"
 #include "ui/pointer_events.h"
 #include "ui/register.h"
+#include "vehicles/register.h"
 
 namespace ironwing {
 
@@ -41,6 +44,9 @@ void register_all(engine::Registry& registry) {
     game::register_frontend(registry);
     game::register_missions(registry);
     game::register_hero(registry);
+    game::register_vehicles(registry);
+    game::register_effects(registry);
+    game::register_dragkit(registry);
     game::register_formation(registry);
     register_demo(registry);
 }

@@ -3,8 +3,8 @@
 #include "camera/renderer.h"
 #include "nav_fixture.h"
 #include "navigation/register.h"
-#include "physics/register.h"
 #include "physics/mesh_collider.h"
+#include "physics/register.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_loader.h"
 
@@ -23,6 +23,11 @@ TEST_F(NavTest, TheInsideOfAClosedShapeIsNotWalkable) {
     drawn.set_local_scale({10, 4, 10});
     drawn.add_component<Renderer>();
     drawn.add_component<NavMeshSource>();
+    // Mirrored by a negative scale: still a solid box with a walkable top.
+    GameObject& mirrored = eng->create_object("MirroredBox");
+    mirrored.set_position({-15, 2, 18});
+    mirrored.set_local_scale({-10, 4, 10});
+    mirrored.add_component<MeshCollider>().shape = "box";
     GameObject& ball = eng->create_object("Ball");
     ball.set_position({0, 5, 18});
     ball.add_component<SphereCollider>().radius = 5;
@@ -35,12 +40,13 @@ TEST_F(NavTest, TheInsideOfAClosedShapeIsNotWalkable) {
         {"mesh collider", {0, 0, 0}, {0, 4, 0}},
         {"renderer source", {15, 0, 0}, {15, 4, 0}},
         {"sphere collider", {0, 0, 18}, {0, 10, 18}},
+        {"mirrored mesh collider", {-15, 0, 18}, {-15, 4, 18}},
     };
     for (const Case& c : cases) {
         NavMeshHit hit;
         if (nav.sample_position(c.floor, 1, kNavAllAreas, hit))
-            ADD_FAILURE() << c.what << ": walkable inside at " << hit.position.x << ", " << hit.position.y << ", "
-                          << hit.position.z;
+            ADD_FAILURE() << c.what << ": walkable inside at " << hit.position.x << ", " << hit.position.y
+                          << ", " << hit.position.z;
         EXPECT_TRUE(nav.sample_position(c.top, 0.5f, kNavAllAreas, hit)) << c.what << ": its top is walkable";
     }
 }
@@ -104,7 +110,9 @@ TEST_F(NavTest, ACorruptCacheIsBakedAgain) {
     struct Case {
         const char* what;
         std::string contents;
-    } cases[] = {{"truncated", good.substr(0, good.size() / 3)}, {"one byte flipped", flipped}, {"empty", ""},
+    } cases[] = {{"truncated", good.substr(0, good.size() / 3)},
+                 {"one byte flipped", flipped},
+                 {"empty", ""},
                  {"not ours", std::string(good.size(), 'x')}};
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.contents;
@@ -145,7 +153,8 @@ TEST_F(NavTest, SceneDataSetsTheBakeAndItsAreas) {
                                             "areaNames": ["Mud"], "areaCosts": [5]}]},
         {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
         {"name": "Puddle", "components": [{"type": "NavMeshModifierVolume", "size": [6, 2, 6], "area": "Mud"}]}
-    ]})", "Nav.json");
+    ]})",
+                                  "Nav.json");
     ASSERT_TRUE(parse.ok()) << (parse.errors.empty() ? "" : parse.errors.front());
     build_scene(*eng, *parse.data);
     eng->step_frame();  // the settings bake as the scene starts

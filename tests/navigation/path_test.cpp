@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "nav_fixture.h"
@@ -14,6 +15,7 @@ TEST_F(NavTest, PathGoesAroundAWallThroughItsDoor) {
     ASSERT_GE(p.corners.size(), 3u);
     EXPECT_NEAR(p.corners.front().x, -10, 0.3f);
     EXPECT_NEAR(p.corners.back().x, 10, 0.3f);
+    for (Vec3 c : p.corners) EXPECT_NEAR(c.y, 0, 0.02f) << "corners lie on the floor";
     // Through the door, keeping the agent's radius from its posts.
     EXPECT_TRUE(crosses_x0_within(p, 8.4f, 11.6f));
     EXPECT_GT(p.length(), 2 * std::sqrt(10.0f * 10 + 8 * 8));
@@ -110,6 +112,13 @@ TEST_F(BridgeTest, AnAreaMaskWithoutTheOnlyBridgeGivesAPartialPath) {
 
     // A start on the bridge itself is off the mesh for that mask.
     EXPECT_EQ(nav.calculate_path({0, 0, 0}, to, 1u << kNavAreaWalkable).status, NavMeshPathStatus::invalid);
+
+    // The window's view: triangles tagged with their areas, and the last path asked for.
+    const NavMeshDebugData& debug = nav.debug_data();
+    ASSERT_EQ(debug.triangles.size(), 3 * debug.areas.size());
+    EXPECT_NE(std::find(debug.areas.begin(), debug.areas.end(), bridge), debug.areas.end());
+    EXPECT_NE(std::find(debug.areas.begin(), debug.areas.end(), kNavAreaWalkable), debug.areas.end());
+    EXPECT_EQ(debug.last_path.status, NavMeshPathStatus::invalid);
 }
 
 TEST_F(NavTest, SamplePositionFindsTheNearestPointWithinTheRadius) {
@@ -122,8 +131,9 @@ TEST_F(NavTest, SamplePositionFindsTheNearestPointWithinTheRadius) {
     // 5 m beyond the ground's eroded edge: found within 6 m, not within 4 m.
     EXPECT_FALSE(nav.sample_position({15, 0, 0}, 4, kNavAllAreas, hit));
     ASSERT_TRUE(nav.sample_position({15, 0, 0}, 6, kNavAllAreas, hit));
-    EXPECT_NEAR(hit.position.x, 9.5f, 0.3f);
-    EXPECT_NEAR(hit.distance, 5.5f, 0.3f);
+    // The ground's edge less the agent radius (rounded up to whole cells).
+    EXPECT_NEAR(hit.position.x, 9.4f, 0.4f);
+    EXPECT_NEAR(hit.distance, 15 - hit.position.x, 0.25f);
 }
 
 TEST_F(NavTest, RaycastTellsWhetherTheStraightWayIsFree) {

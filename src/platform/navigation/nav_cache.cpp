@@ -74,7 +74,8 @@ bool write_cache(const std::filesystem::path& file, uint64_t hash, const BakedMe
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.write(reinterpret_cast<const char*>(w.buf.data()), static_cast<std::streamsize>(w.buf.size())))
+        if (!out.write(reinterpret_cast<const char*>(w.buf.data()),
+                       static_cast<std::streamsize>(w.buf.size())))
             return false;
     }
     std::filesystem::rename(temp, file, ec);
@@ -95,7 +96,8 @@ CacheRead read_cache(const std::filesystem::path& file, uint64_t hash, BakedMesh
     char magic[8];
     uint32_t format = 0, count = 0;
     uint64_t stored_hash = 0;
-    if (!r.bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0) return CacheRead::corrupt;
+    if (!r.bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
+        return CacheRead::corrupt;
     if (!r.value(format) || format != kFormat) return CacheRead::stale;
     if (!r.value(stored_hash)) return CacheRead::corrupt;
     if (stored_hash != hash) return CacheRead::stale;

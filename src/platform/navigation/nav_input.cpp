@@ -16,7 +16,7 @@ namespace engine::nav_detail {
 namespace {
 
 // Bump when the bake's output changes for the same input, so old cache files read as stale.
-constexpr uint64_t kBakeVersion = 3;
+constexpr uint64_t kBakeVersion = 6;
 // 4096 × 4096 cells: beyond this one bake takes seconds and gigabytes.
 constexpr double kMaxCells = 4096.0 * 4096.0;
 
@@ -38,7 +38,9 @@ std::string num(float f) {
     return buf;
 }
 
-bool is_zero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool is_zero(Vec3 v) {
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
 
 // Clamps a setting into its range, warning with the place when it had to.
 float checked(Log& log, const NavMeshSettings* s, const char* field, float v, float def, float lo, float hi) {
@@ -49,7 +51,8 @@ float checked(Log& log, const NavMeshSettings* s, const char* field, float v, fl
     }
     if (v < lo || v > hi) {
         float c = std::clamp(v, lo, hi);
-        log.warning(where + field + " " + num(v) + " is outside " + num(lo) + "-" + num(hi) + "; using " + num(c));
+        log.warning(where + field + " " + num(v) + " is outside " + num(lo) + "-" + num(hi) + "; using " +
+                    num(c));
         return c;
     }
     return v;
@@ -59,8 +62,8 @@ void read_settings(Engine& engine, BakeInput& in) {
     auto all = engine.find_components<NavMeshSettings>();
     const NavMeshSettings* s = all.empty() ? nullptr : all.front();
     if (all.size() > 1)
-        engine.log().warning("more than one NavMeshSettings in the scene; using the one on \"" + s->object().name() +
-                             "\"");
+        engine.log().warning("more than one NavMeshSettings in the scene; using the one on \"" +
+                             s->object().name() + "\"");
     NavMeshSettings defaults;
     const NavMeshSettings& src = s ? *s : defaults;
     Log& log = engine.log();
@@ -69,14 +72,17 @@ void read_settings(Engine& engine, BakeInput& in) {
     b.agent_height = checked(log, s, "agentHeight", src.agentHeight, 2, 0.1f, 100);
     b.max_climb = checked(log, s, "maxClimb", src.maxClimb, 0.4f, 0, 20);
     b.max_slope = checked(log, s, "maxSlope", src.maxSlope, 45, 0, 89);
-    b.cell_size = checked(log, s, "cellSize", src.cellSize, 0.25f, 0.05f, 4);
-    b.cell_height = checked(log, s, "cellHeight", src.cellHeight, 0.1f, 0.02f, 2);
-    b.tile_size = static_cast<int>(checked(log, s, "tileSize", static_cast<float>(src.tileSize), 128, 16, 1024));
+    b.cell_size = checked(log, s, "cellSize", src.cellSize, 0.3f, 0.05f, 4);
+    b.cell_height = checked(log, s, "cellHeight", src.cellHeight, 0.2f, 0.02f, 2);
+    b.tile_size =
+        static_cast<int>(checked(log, s, "tileSize", static_cast<float>(src.tileSize), 128, 16, 1024));
     b.center = src.center;
     b.size = src.size;
-    if (!std::isfinite(b.center.x + b.center.y + b.center.z) || !std::isfinite(b.size.x + b.size.y + b.size.z) ||
-        b.size.x < 0 || b.size.y < 0 || b.size.z < 0) {
-        log.warning("NavMeshSettings: center and size must be finite and size not negative; baking around every source");
+    if (!std::isfinite(b.center.x + b.center.y + b.center.z) ||
+        !std::isfinite(b.size.x + b.size.y + b.size.z) || b.size.x < 0 || b.size.y < 0 || b.size.z < 0) {
+        log.warning(
+            "NavMeshSettings: center and size must be finite and size not negative; baking around every "
+            "source");
         b.center = b.size = Vec3::zero();
     }
     b.layers = src.layers.bits;
@@ -96,8 +102,8 @@ void read_settings(Engine& engine, BakeInput& in) {
 int area_of(Engine& engine, const AreaTable& areas, const std::string& name, const Component& where) {
     int a = areas.find(name);
     if (a < 0) {
-        engine.log().warning("\"" + where.object().name() + "\" " + where.type_name() + ": unknown nav-mesh area \"" +
-                             name + "\"; using \"Walkable\"");
+        engine.log().warning("\"" + where.object().name() + "\" " + where.type_name() +
+                             ": unknown nav-mesh area \"" + name + "\"; using \"Walkable\"");
         a = kNavAreaWalkable;
     }
     return a;
@@ -105,13 +111,20 @@ int area_of(Engine& engine, const AreaTable& areas, const std::string& name, con
 
 const char* render_shape_name(RenderShape s) {
     switch (s) {
-        case RenderShape::box: return "box";
-        case RenderShape::sphere: return "sphere";
-        case RenderShape::capsule: return "capsule";
-        case RenderShape::cylinder: return "cylinder";
-        case RenderShape::plane: return "plane";
-        case RenderShape::quad: return "quad";
-        case RenderShape::none: break;
+        case RenderShape::box:
+            return "box";
+        case RenderShape::sphere:
+            return "sphere";
+        case RenderShape::capsule:
+            return "capsule";
+        case RenderShape::cylinder:
+            return "cylinder";
+        case RenderShape::plane:
+            return "plane";
+        case RenderShape::quad:
+            return "quad";
+        case RenderShape::none:
+            break;
     }
     return "";
 }
@@ -131,6 +144,11 @@ void place(Source& s, const std::vector<Vec3>& local, const std::vector<int>& tr
         s.bounds.encapsulate(w);
     }
     s.tris = tris;
+    // Recast tells a floor from a ceiling by winding: a mirroring scale turns every triangle over.
+    const Vec3 o = to_world(Vec3::zero());
+    const Vec3 ex = to_world(Vec3::right()) - o, ey = to_world(Vec3::up()) - o, ez = to_world(Vec3::forward()) - o;
+    if (Vec3::dot(Vec3::cross(ex, ey), ez) < 0)
+        for (size_t t = 0; t + 2 < s.tris.size(); t += 3) std::swap(s.tris[t + 1], s.tris[t + 2]);
 }
 
 bool collider_source(const Collider& c, Source& s) {
@@ -156,10 +174,12 @@ bool collider_source(const Collider& c, Source& s) {
         case ColliderShape::Kind::Capsule: {
             // The unit capsule stretched to size: round ends become ellipsoidal, close enough here.
             primitive_mesh("capsule", v, idx);
-            const Quat axis = d.direction == 0 ? Quat::euler(0, 0, 90) : d.direction == 2 ? Quat::euler(90, 0, 0)
-                                                                                          : Quat::identity();
+            const Quat axis = d.direction == 0   ? Quat::euler(0, 0, 90)
+                              : d.direction == 2 ? Quat::euler(90, 0, 0)
+                                                 : Quat::identity();
             const Vec3 stretch{2 * d.radius, d.height / 2, 2 * d.radius};
-            place(s, v, idx, [&](Vec3 p) { return o.transform_point(d.center + axis * Vec3::scale(p, stretch)); });
+            place(s, v, idx,
+                  [&](Vec3 p) { return o.transform_point(d.center + axis * Vec3::scale(p, stretch)); });
             s.solid = true;
             return true;
         }
@@ -168,7 +188,8 @@ bool collider_source(const Collider& c, Source& s) {
             place(s, v, idx, [&](Vec3 p) { return o.transform_point(p); });
             s.solid = closed_shape(d.mesh);
             return true;
-        case ColliderShape::Kind::Controller: break;
+        case ColliderShape::Kind::Controller:
+            break;
     }
     return false;
 }
@@ -245,7 +266,8 @@ void gather_geometry(Engine& engine, BakeInput& in) {
             in.volumes.push_back(volume_of(*v, area_of(engine, in.areas, v->area, *v)));
         if (!ok) continue;
         if (!finite_source(s)) {
-            engine.log().warning("\"" + o.name() + "\" " + c->type_name() + ": non-finite placement; left out of the nav-mesh");
+            engine.log().warning("\"" + o.name() + "\" " + c->type_name() +
+                                 ": non-finite placement; left out of the nav-mesh");
             continue;
         }
         if (marker) s.area = area_of(engine, in.areas, marker->area, *marker);
@@ -260,7 +282,8 @@ void hash_input(BakeInput& in) {
     for (float f : {b.agent_radius, b.agent_height, b.max_climb, b.max_slope, b.cell_size, b.cell_height})
         h.value(f);
     h.value(b.tile_size);
-    for (float f : {in.bounds.min.x, in.bounds.min.y, in.bounds.min.z, in.bounds.max.x, in.bounds.max.y, in.bounds.max.z})
+    for (float f : {in.bounds.min.x, in.bounds.min.y, in.bounds.min.z, in.bounds.max.x, in.bounds.max.y,
+                    in.bounds.max.z})
         h.value(f);
     for (const Source& s : in.sources) {
         h.value(s.area);
@@ -320,9 +343,10 @@ bool gather_input(Engine& engine, BakeInput& in) {
     const Vec3 extent = in.bounds.size();
     const double cells = std::ceil(extent.x / b.cell_size) * std::ceil(extent.z / b.cell_size);
     if (cells > kMaxCells) {
-        engine.log().error("nav-mesh bake refused: " + num(extent.x) + " x " + num(extent.z) + " m at cell size " +
-                           num(b.cell_size) + " m makes " + std::to_string(static_cast<long long>(cells)) +
-                           " cells (at most " + std::to_string(static_cast<long long>(kMaxCells)) +
+        engine.log().error("nav-mesh bake refused: " + num(extent.x) + " x " + num(extent.z) +
+                           " m at cell size " + num(b.cell_size) + " m makes " +
+                           std::to_string(static_cast<long long>(cells)) + " cells (at most " +
+                           std::to_string(static_cast<long long>(kMaxCells)) +
                            "); give NavMeshSettings a size around the walkable area or a larger cellSize");
         return false;
     }

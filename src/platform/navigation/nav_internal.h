@@ -19,14 +19,14 @@
 namespace engine {
 class Engine;
 class Log;
-}
+}  // namespace engine
 
 namespace engine::nav_detail {
 
 // The bake settings after validation.
 struct BakeSettings {
     float agent_radius = 0.5f, agent_height = 2, max_climb = 0.4f, max_slope = 45;
-    float cell_size = 0.25f, cell_height = 0.1f;
+    float cell_size = 0.3f, cell_height = 0.2f;
     int tile_size = 128;
     Vec3 center, size;
     uint32_t layers = 0xFFFFFFFFu;

@@ -18,10 +18,14 @@ void NavMeshAgent::describe(Describe<NavMeshAgent>& d) {
 }
 
 namespace {
-float non_negative(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+float non_negative(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0;
+}
 }  // namespace
 
-Vec3 NavMeshAgent::feet() const { return object().position() - Vec3::up() * non_negative(baseOffset); }
+Vec3 NavMeshAgent::feet() const {
+    return object().position() - Vec3::up() * non_negative(baseOffset);
+}
 
 bool NavMeshAgent::set_destination(Vec3 point) {
     destination_ = point;
@@ -48,7 +52,8 @@ void NavMeshAgent::on_frame() {
 
 void NavMeshAgent::follow_target() {
     const Vec3 p = target->position();
-    if (!has_destination_ || Vec3::distance(p, destination_) > non_negative(repathDistance)) set_destination(p);
+    if (!has_destination_ || Vec3::distance(p, destination_) > non_negative(repathDistance))
+        set_destination(p);
 }
 
 void NavMeshAgent::step(float dt) {
@@ -85,7 +90,8 @@ float NavMeshAgent::remaining_distance() const {
     const auto& c = path_.corners;
     if (c.empty() || next_ < 1 || static_cast<size_t>(next_) >= c.size()) return 0;
     float total = Vec3::distance(feet(), c[static_cast<size_t>(next_)]);
-    for (size_t i = static_cast<size_t>(next_) + 1; i < c.size(); ++i) total += Vec3::distance(c[i - 1], c[i]);
+    for (size_t i = static_cast<size_t>(next_) + 1; i < c.size(); ++i)
+        total += Vec3::distance(c[i - 1], c[i]);
     return total;
 }
 

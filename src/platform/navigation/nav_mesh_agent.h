@@ -18,13 +18,13 @@ namespace engine {
 
 class NavMeshAgent : public Component {
 public:
-    Ref<GameObject> target;        // followed when set
-    float speed = 3.5f;            // metres per second, >= 0
-    float stoppingDistance = 0.2f; // metres, >= 0
-    float repathDistance = 0.5f;   // metres, >= 0: how far the target may move before a new path
-    int areaMask = -1;             // areas the agent may cross (bit per area; -1: all)
-    float baseOffset = 0;          // metres: how high the object's origin sits above the mesh
-    bool updateRotation = true;    // turn about y to face the way it goes
+    Ref<GameObject> target;         // followed when set
+    float speed = 3.5f;             // metres per second, >= 0
+    float stoppingDistance = 0.2f;  // metres, >= 0
+    float repathDistance = 0.5f;    // metres, >= 0: how far the target may move before a new path
+    int areaMask = -1;              // areas the agent may cross (bit per area; -1: all)
+    float baseOffset = 0;           // metres: how high the object's origin sits above the mesh
+    bool updateRotation = true;     // turn about y to face the way it goes
 
     static void describe(Describe<NavMeshAgent>& d);
 

@@ -21,7 +21,9 @@ void NavMeshSettings::describe(Describe<NavMeshSettings>& d) {
 }
 
 // The scene's mesh is ready before its first frame, so no query pays for the bake mid-game.
-void NavMeshSettings::on_start() { engine().service<Navigation>().ensure_baked(); }
+void NavMeshSettings::on_start() {
+    engine().service<Navigation>().ensure_baked();
+}
 
 void NavMeshModifierVolume::describe(Describe<NavMeshModifierVolume>& d) {
     d.field("center", &NavMeshModifierVolume::center)

@@ -4,7 +4,7 @@
 // clamped into range; non-finite ones fall back to the default.
 //
 // The bake covers the box `center` ± `size` / 2 (world space); a zero size covers everything the bake
-// reads. Large worlds should set it: the number of cells is limited (see navigation.h).
+// reads. Large worlds must set it: the number of cells is limited (see navigation.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -18,15 +18,15 @@ namespace engine {
 
 class NavMeshSettings : public Component {
 public:
-    float agentRadius = 0.5f;   // metres, 0.05-50: how far paths keep from walls and edges
-    float agentHeight = 2.0f;   // metres, 0.1-100: the clearance a walkable place needs above it
-    float maxClimb = 0.4f;      // metres, 0-20: the highest step an agent walks up
-    float maxSlope = 45.0f;     // degrees, 0-89: the steepest walkable slope
-    float cellSize = 0.25f;     // metres, 0.05-4: horizontal voxel size (about radius / 2)
-    float cellHeight = 0.1f;    // metres, 0.02-2: vertical voxel size
-    int tileSize = 128;         // cells per tile edge, 16-1024; tiles bake in parallel
-    Vec3 center;                // world-space centre of the bake box
-    Vec3 size;                  // metres; zero: around every source
+    float agentRadius = 0.5f;  // metres, 0.05-50: how far paths keep from walls and edges
+    float agentHeight = 2.0f;  // metres, 0.1-100: the clearance a walkable place needs above it
+    float maxClimb = 0.4f;     // metres, 0-20: the highest step an agent walks up
+    float maxSlope = 45.0f;    // degrees, 0-89: the steepest walkable slope
+    float cellSize = 0.3f;     // metres, 0.05-4: horizontal voxel size (radius / 2 to radius / 3 is precise)
+    float cellHeight = 0.2f;   // metres, 0.02-2: vertical voxel size (at most maxClimb / 2)
+    int tileSize = 128;        // cells per tile edge, 16-1024; tiles bake in parallel
+    Vec3 center;               // world-space centre of the bake box
+    Vec3 size;                 // metres; zero: around every source
     LayerMask layers = LayerMask::everything();  // objects on these layers take part
     // Areas from 3 on: names and their costs per metre (a missing cost is 1).
     std::vector<std::string> areaNames;
@@ -43,7 +43,7 @@ protected:
 class NavMeshModifierVolume : public Component {
 public:
     Vec3 center;
-    Vec3 size = Vec3::one();   // metres, in the object's own axes
+    Vec3 size = Vec3::one();  // metres, in the object's own axes
     std::string area = "Not Walkable";
 
     static void describe(Describe<NavMeshModifierVolume>& d);

@@ -4,11 +4,10 @@
 #include <DetourNode.h>
 
 #include <algorithm>
-#include <limits>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "core/engine.h"
 #include "navigation/nav_internal.h"
@@ -20,7 +19,9 @@ using namespace nav_detail;
 
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::string text(Vec3 v) {
     char buf[96];
@@ -28,9 +29,13 @@ std::string text(Vec3 v) {
     return buf;
 }
 
-Vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
+Vec3 vec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
-size_t align4(size_t n) { return (n + 3) & ~size_t(3); }
+size_t align4(size_t n) {
+    return (n + 3) & ~size_t(3);
+}
 
 // The size Detour lays a tile out in for the counts its header claims, so a damaged header is
 // refused before Detour walks past the end of the data.
@@ -38,11 +43,12 @@ bool tile_consistent(const std::vector<unsigned char>& data, int max_polys) {
     if (data.size() < sizeof(dtMeshHeader)) return false;
     dtMeshHeader h;
     std::memcpy(&h, data.data(), sizeof h);
-    const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                          h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
     for (int c : counts)
         if (c < 0 || c > (1 << 24)) return false;
-    if (h.polyCount > max_polys || h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    if (h.polyCount > max_polys || h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return false;
     const size_t size = align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * h.vertCount) +
                         align4(sizeof(dtPoly) * h.polyCount) + align4(sizeof(dtLink) * h.maxLinkCount) +
                         align4(sizeof(dtPolyDetail) * h.detailMeshCount) +
@@ -84,13 +90,27 @@ int State::nearest_reachable(const float* target, float* goal) {
     for (int i = 1; i <= pool->getNodeCount(); ++i) {
         const dtNode* n = pool->getNodeAtIdx(static_cast<unsigned>(i));
         if (!n || !n->id || !(n->flags & (DT_NODE_OPEN | DT_NODE_CLOSED))) continue;
+        // Most polygons lie farther away than the best so far, sideways already: skip them cheaply.
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        mesh->getTileAndPolyByRefUnsafe(n->id, &tile, &poly);
+        float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+        for (int v = 0; v < poly->vertCount; ++v) {
+            const float* q = &tile->verts[poly->verts[v] * 3];
+            lo[0] = std::min(lo[0], q[0]), hi[0] = std::max(hi[0], q[0]);
+            lo[1] = std::min(lo[1], q[2]), hi[1] = std::max(hi[1], q[2]);
+        }
+        const float dx = std::max({lo[0] - target[0], 0.0f, target[0] - hi[0]});
+        const float dz = std::max({lo[1] - target[2], 0.0f, target[2] - hi[1]});
+        if (dx * dx + dz * dz >= best_d) continue;
         float p[3];
         if (dtStatusFailed(query->closestPointOnPoly(n->id, target, p, nullptr))) continue;
         const float d = dtVdistSqr(p, target);
         if (d < best_d) best_d = d, best = n, dtVcopy(goal, p);
     }
     int count = 0;
-    for (const dtNode* n = best; n && count < kMaxPathPolys; n = pool->getNodeAtIdx(n->pidx)) polys[count++] = n->id;
+    for (const dtNode* n = best; n && count < kMaxPathPolys; n = pool->getNodeAtIdx(n->pidx))
+        polys[count++] = n->id;
     std::reverse(polys.begin(), polys.begin() + count);
     return count;
 }
@@ -151,7 +171,8 @@ bool Navigation::bake() {
         const CacheRead r = read_cache(file, in.hash, baked);
         loaded = r == CacheRead::ok && s.install(baked);
         if (r == CacheRead::stale)
-            log.warning("nav-mesh cache " + file.string() + " is stale (the scene changed); baking again");
+            log.warning("nav-mesh cache " + file.string() +
+                        " is stale (what goes into the bake changed); baking again");
         else if (r == CacheRead::corrupt || (r == CacheRead::ok && !loaded))
             log.warning("nav-mesh cache " + file.string() + " is corrupt; baking again");
     }
@@ -167,7 +188,8 @@ bool Navigation::bake() {
     s.info.from_cache = loaded;
     s.info.sources = static_cast<int>(in.sources.size());
     s.info.input_hash = in.hash;
-    s.info.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    s.info.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     char line[160];
     std::snprintf(line, sizeof line, "nav-mesh %s: %d tiles, %d polygons from %d sources (%.1f ms)",
                   loaded ? "loaded from cache" : "baked", s.info.tiles, s.info.polygons, s.info.sources,
@@ -181,13 +203,21 @@ bool Navigation::ensure_baked() {
     return has_mesh();
 }
 
-bool Navigation::has_mesh() const { return state_->query != nullptr; }
+bool Navigation::has_mesh() const {
+    return state_->query != nullptr;
+}
 
-const NavMeshBakeInfo& Navigation::bake_info() const { return state_->info; }
+const NavMeshBakeInfo& Navigation::bake_info() const {
+    return state_->info;
+}
 
-void Navigation::set_cache_folder(std::filesystem::path folder) { state_->cache_folder = std::move(folder); }
+void Navigation::set_cache_folder(std::filesystem::path folder) {
+    state_->cache_folder = std::move(folder);
+}
 
-const std::filesystem::path& Navigation::cache_folder() const { return state_->cache_folder; }
+const std::filesystem::path& Navigation::cache_folder() const {
+    return state_->cache_folder;
+}
 
 std::filesystem::path Navigation::cache_file() const {
     if (state_->cache_folder.empty()) return {};
@@ -220,16 +250,18 @@ bool Navigation::calculate_path(Vec3 from, Vec3 to, uint32_t area_mask, NavMeshP
     s.query->findNearestPoly(&from.x, s.snap, &s.filter, &start, spos);
     s.query->findNearestPoly(&to.x, s.snap, &s.filter, &end, epos);
     int count = 0;
-    if (start && end) s.query->findPath(start, end, spos, epos, &s.filter, s.polys.data(), &count, kMaxPathPolys);
+    if (start && end)
+        s.query->findPath(start, end, spos, epos, &s.filter, s.polys.data(), &count, kMaxPathPolys);
     if (count > 0) {
         const bool reached = s.polys[count - 1] == end;
         float goal[3];
         dtVcopy(goal, epos);
         if (!reached) count = s.nearest_reachable(epos, goal);
         int corners = 0;
-        s.query->findStraightPath(spos, goal, s.polys.data(), count, s.straight.data(), s.straight_flags.data(),
-                                  s.straight_refs.data(), &corners, kMaxPathPolys);
-        for (int i = 0; i < corners; ++i) path.corners.push_back(vec(&s.straight[3 * static_cast<size_t>(i)]));
+        s.query->findStraightPath(spos, goal, s.polys.data(), count, s.straight.data(),
+                                  s.straight_flags.data(), s.straight_refs.data(), &corners, kMaxPathPolys);
+        for (int i = 0; i < corners; ++i)
+            path.corners.push_back(vec(&s.straight[3 * static_cast<size_t>(i)]));
         if (corners > 0) path.status = reached ? NavMeshPathStatus::complete : NavMeshPathStatus::partial;
     }
     s.debug.last_path = path;
@@ -300,7 +332,9 @@ bool Navigation::raycast(Vec3 from, Vec3 to, uint32_t area_mask, NavMeshHit& hit
 
 // --- Areas ---------------------------------------------------------------------------------------
 
-int Navigation::area_from_name(std::string_view name) const { return state_->areas.find(name); }
+int Navigation::area_from_name(std::string_view name) const {
+    return state_->areas.find(name);
+}
 
 const std::string& Navigation::area_name(int area) const {
     static const std::string none;
@@ -340,8 +374,9 @@ const NavMeshDebugData& Navigation::debug_data() {
             for (int j = 0; j < pd.triCount; ++j) {
                 const unsigned char* t = &tile->detailTris[(pd.triBase + j) * 4];
                 for (int k = 0; k < 3; ++k) {
-                    const float* v = t[k] < poly.vertCount ? &tile->verts[poly.verts[t[k]] * 3]
-                                                           : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
+                    const float* v = t[k] < poly.vertCount
+                                         ? &tile->verts[poly.verts[t[k]] * 3]
+                                         : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
                     s.debug.triangles.push_back(vec(v));
                 }
                 s.debug.areas.push_back(poly.getArea());

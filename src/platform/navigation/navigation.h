@@ -7,6 +7,9 @@
 // capsules, cylinders) are solid: only their outside is walkable, never the floor inside them.
 // NavMeshModifierVolume boxes give what lies inside them another area.
 //
+// A bake covers at most 4096 x 4096 cells (about 1.2 km square at the default 0.3 m cell); a larger
+// one is refused with an error that names the fix (a NavMeshSettings box, or larger cells).
+//
 // When the bake happens: the first query or agent of a scene bakes it (NavMeshSettings bakes it as
 // the scene starts); bake() bakes again on demand, e.g. after moving buildings. A scene change drops
 // the mesh. Each bake is stored in the cache folder under the scene's name, together with a hash of
@@ -62,17 +65,17 @@ struct NavMeshPath {
 
 // The answer of sample_position and raycast.
 struct NavMeshHit {
-    bool hit = false;   // sample_position: a point was found; raycast: something blocked the way
-    Vec3 position;      // the point on the mesh (raycast: where the way ends)
-    Vec3 normal;        // raycast: the blocking edge's normal (horizontal); zero otherwise
-    float distance = 0; // from the query point, metres
-    int area = -1;      // area of the polygon under `position`, -1 when none
+    bool hit = false;    // sample_position: a point was found; raycast: something blocked the way
+    Vec3 position;       // the point on the mesh (raycast: where the way ends)
+    Vec3 normal;         // raycast: the blocking edge's normal (horizontal); zero otherwise
+    float distance = 0;  // from the query point, metres
+    int area = -1;       // area of the polygon under `position`, -1 when none
 };
 
 // What the window draws: the mesh as triangles and the last path a query computed.
 struct NavMeshDebugData {
-    std::vector<Vec3> triangles;   // three corners per triangle, world space
-    std::vector<uint8_t> areas;    // one area per triangle
+    std::vector<Vec3> triangles;  // three corners per triangle, world space
+    std::vector<uint8_t> areas;   // one area per triangle
     NavMeshPath last_path;
 };
 
