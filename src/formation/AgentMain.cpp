@@ -1,5 +1,7 @@
 #include "formation/AgentMain.h"
 
+#include <string_view>
+
 #include "formation/FlrBehaviour.h"
 #include "formation/FlrLockIntoForm.h"
 #include "formation/GetObject.h"
@@ -17,6 +19,9 @@ void start_up_agent(engine::GameObject& object) {
 }
 
 void AgentMain::warn_missing(const char* missing) {
+    for (const char* known : warned_missing_)
+        if (std::string_view(known) == missing) return;
+    warned_missing_.push_back(missing);
     log().warning("\"" + object().name() + "\" " + type_name() + ": no " + missing +
                   " on the object, so that part of the agent's set-up is skipped");
 }

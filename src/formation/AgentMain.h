@@ -64,6 +64,7 @@ protected:
 private:
     void on_start() override { vStartUp(); }
     bool started_up_ = false;
+    std::vector<const char*> warned_missing_;  // each missing companion is reported once
 };
 
 // Runs the agent's start-up (if the object has an agent) before a companion's own start.

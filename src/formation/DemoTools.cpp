@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <string_view>
 
 #include "formation/AgentMain.h"
 #include "formation/PositionObj.h"
@@ -70,9 +71,13 @@ void CameraMove::on_frame() {
 
 // --- spawning --------------------------------------------------------------------------------------
 
-engine::GameObject* UserCreateObj::spawn(const engine::AssetPath& prefab) {
+engine::GameObject* UserCreateObj::spawn(const engine::AssetPath& prefab, const char* field) {
     if (prefab.empty()) {
-        log().warning("\"" + object().name() + "\" UserCreateObj: no template is set for this spawn");
+        for (const char* known : warned_unset_)
+            if (std::string_view(known) == field) return nullptr;
+        warned_unset_.push_back(field);
+        log().warning("\"" + object().name() + "\" UserCreateObj: " + field +
+                      " is not set, so nothing is spawned");
         return nullptr;
     }
     engine::GameObject* original = engine().service<engine::SceneManager>().load_template(prefab.path);
@@ -83,16 +88,16 @@ engine::GameObject* UserCreateObj::spawn(const engine::AssetPath& prefab) {
 }
 
 void UserCreateObj::vCreateLeader() {
-    spawn(PrfbLdr1);
-    if (m_bSpawnVirtualLeader) spawn(PrfbLdr2);
+    spawn(PrfbLdr1, "PrfbLdr1");
+    if (m_bSpawnVirtualLeader) spawn(PrfbLdr2, "PrfbLdr2");
 }
 
 void UserCreateObj::vCreateFollower() {
-    spawn(PrfbFlr);
+    spawn(PrfbFlr, "PrfbFlr");
 }
 
 void UserCreateObj::vCreatePath() {
-    engine::GameObject* point = spawn(PrfbPat);
+    engine::GameObject* point = spawn(PrfbPat, "PrfbPat");
     if (!point || !PathNumEnterField || PathNumEnterField->text.empty()) return;
     auto* place = point->get_component<PosPatScript>();
     if (!place) return;

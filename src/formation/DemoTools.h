@@ -2,6 +2,7 @@
 // and a popup that edits the formation of a leader passing through the tool's trigger volume.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/engine.h"
 #include "core/field_types.h"
@@ -83,7 +84,8 @@ public:
 
 private:
     void on_frame() override;
-    engine::GameObject* spawn(const engine::AssetPath& prefab);
+    engine::GameObject* spawn(const engine::AssetPath& prefab, const char* field);
+    std::vector<const char*> warned_unset_;  // each unset template field is reported once
 };
 
 class UserDeleteObj : public engine::Component {
