@@ -114,7 +114,12 @@ void BM_SquadsFrame(benchmark::State& state) {
     auto e = squads(static_cast<int>(state.range(0)), false, state.range(1) != 0);
     run_frames(state, *e);
 }
-BENCHMARK(BM_SquadsFrame)->Args({100, 1})->Args({100, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SquadsFrame)
+    ->Args({100, 1})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({500, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NavSquadsFrame(benchmark::State& state) {
     auto e = squads(static_cast<int>(state.range(0)), true);
