@@ -153,6 +153,8 @@ private:
     bool template_ = false;
     bool destroyed_ = false;
     uint64_t serial_ = 0;  // creation order
+    size_t index_ = 0;     // in the engine's list of objects
+    bool doomed_ = false;  // collected by the end-of-frame sweep
     Vec3 local_position_;
     Quat local_rotation_;
     Vec3 local_scale_ = Vec3::one();
