@@ -997,6 +997,7 @@ void Engine::resume_frame_waits() {
         const uint32_t slot = candidates_[i];
         RoutineRecord& r = routines_[slot];
         if (!r.in_use || !r.linked) continue;
+        wait_anchor_ = r.prev;  // what this one files goes where it stood
         if (!routine_owner_ok(r)) {
             finish_routine(slot);
             continue;
