@@ -39,7 +39,7 @@ btTransform object_frame(const GameObject& o);  // world position and rotation, 
 // The smallest edge, radius or height a shape gets; smaller or non-positive sizes are clamped to it.
 constexpr float kMinExtent = 1e-3f;
 
-// Hashes of an object's transform chain: `pose` changes whenever the object or an ancestor moves,
+// Versions of an object's placement: `pose` changes whenever the object or an ancestor moves,
 // turns, scales or is re-parented; `tree` only when the chain of parents changes.
 struct Stamp {
     uint64_t pose = 0, tree = 0;
