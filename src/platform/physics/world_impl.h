@@ -283,6 +283,8 @@ private:
     void add_to_world(BodyRec& b);
     void place_body(BodyRec& b);
     void warn_pose(BodyRec& b);
+    bool dormant(const btCollisionObject* o) const;
+    bool dormant(const ColliderRec& r) const;
     void sync_body(BodyRec& b, float dt, bool stepping);
 };
 

@@ -171,6 +171,26 @@ Vec3 World::velocity_of(const ColliderRec& r) const {
     return Vec3::zero();
 }
 
+// Bullet left this object's pairs alone in the step: a static collider or a body asleep all through
+// it. A pair of two such sides still has the manifold of the last step that touched it, so its
+// contact goes on unchanged and nothing about it needs looking at. Triggers are never dormant: their
+// pairs are refreshed every step.
+bool World::dormant(const btCollisionObject* o) const {
+    const ProxyOwner* p = owner_of(o);
+    if (!p || p->trigger) return false;
+    if (p->kind == ProxyOwner::Kind::Body) {
+        const BodyRec& b = *static_cast<const BodyRec*>(p);
+        return !b.was_active && !b.rb->isActive();
+    }
+    const ColliderRec& r = *static_cast<const ColliderRec*>(p);
+    return r.role == ColliderRec::Role::Standalone && !r.body && !r.is_controller();
+}
+
+bool World::dormant(const ColliderRec& r) const {
+    if (r.role == ColliderRec::Role::Compound) return r.body && dormant(r.body->rb.get());
+    return r.object && dormant(r.object.get());
+}
+
 void World::deliver_contacts() {
     const uint64_t step = ++step_count;
     fresh.clear();
@@ -179,6 +199,7 @@ void World::deliver_contacts() {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
+        if (dormant(m->getBody0()) && dormant(m->getBody1())) continue;
         // Unless a side is a body of several parts, every point names the same two colliders.
         auto several = [](const btCollisionObject* o) {
             const ProxyOwner* p = owner_of(o);
@@ -219,6 +240,7 @@ void World::deliver_contacts() {
     std::vector<Event> exits, events;
     for (auto it = contacts.begin(); it != contacts.end();) {
         const PairKey k = it->first;
+        if (it->second.seen != step && !it->second.trigger && dormant(*k.a) && dormant(*k.b)) it->second.seen = step;
         if (it->second.seen == step) {
             if (it->second.trigger) events.push_back({kHookTriggerStay, k, k.a->collider, k.b->collider, {}});
             ++it;
