@@ -82,6 +82,7 @@ struct ColliderRec : ProxyOwner {
     bool needs_rebuild = false;
     bool pose_bad = false;  // warned: its object's placement is not finite
     int contact_count = 0;  // tracked contacts it takes part in
+    uint64_t ray_pass = 0;  // the last ray_cast_all that listed it
     std::string warned_shape;  // the last shape problem warned about ("" none)
 
     bool is_controller() const { return applied.kind == ColliderShape::Kind::Controller; }
@@ -165,6 +166,22 @@ struct FreshContact {
     std::vector<ContactPoint> points;  // as the pair's first collider sees them
 };
 
+// A ray's hit on one collider, before it becomes a RaycastHit.
+struct RayHitRec {
+    ColliderRec* collider;
+    float fraction;
+    btVector3 normal;
+};
+
+// A contact hook to call after a step, with the points of a fresh collision.
+struct ContactEvent {
+    Hook hook;
+    PairKey key;
+    Collider* a;
+    Collider* b;
+    std::vector<ContactPoint> points;
+};
+
 // One side's query filter.
 struct QueryFilter {
     uint32_t mask = 0xFFFFFFFFu;
@@ -207,7 +224,7 @@ public:
 
     // --- queries (world_queries.cpp) ---------------------------------------------------------------
     bool ray_cast(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, RaycastHit* hit);
-    std::vector<RaycastHit> ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f);
+    void ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, std::vector<RaycastHit>& out);
     bool shape_cast(btConvexShape& shape, Vec3 from, Quat rotation, Vec3 direction, float max_distance,
                     QueryFilter f, RaycastHit* hit);
     std::vector<Collider*> overlap_sphere(Vec3 center, float radius, QueryFilter f);
@@ -244,6 +261,9 @@ public:
     std::unordered_map<PairKey, PairState, PairKeyHash> contacts;
     std::unordered_map<PairKey, FreshContact, PairKeyHash> fresh;  // reused every step
     uint64_t step_count = 0;
+    std::vector<RayHitRec> ray_hits;  // buffers kept for their capacity
+    std::vector<ContactEvent> exit_events, contact_events;
+    uint64_t ray_pass = 0;
     std::map<std::string, std::unique_ptr<MeshEntry>> meshes;
     std::unordered_set<std::string> warned;
     uint32_t collides[32];

@@ -20,14 +20,6 @@ bool near_frame(const btTransform& a, const btTransform& b) {
            std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
 }
 
-struct Event {
-    Hook hook;
-    PairKey key;
-    Collider* a;
-    Collider* b;
-    std::vector<ContactPoint> points;
-};
-
 bool by_serial(const PairKey& x, const PairKey& y) {
     return x.a->serial != y.a->serial ? x.a->serial < y.a->serial : x.b->serial < y.b->serial;
 }
@@ -237,7 +229,12 @@ void World::deliver_contacts() {
         }
     }
 
-    std::vector<Event> exits, events;
+    // The event lists are kept for their capacity; hooks below cannot reach them (a nested step
+    // does not happen: the world steps only from the frame loop).
+    std::vector<ContactEvent>& exits = exit_events;
+    std::vector<ContactEvent>& events = contact_events;
+    exits.clear();
+    events.clear();
     for (auto it = contacts.begin(); it != contacts.end();) {
         const PairKey k = it->first;
         if (it->second.seen != step && !it->second.trigger && dormant(*k.a) && dormant(*k.b)) it->second.seen = step;
@@ -260,17 +257,17 @@ void World::deliver_contacts() {
                           std::move(f.points)});
     }
     // Hook order must not depend on where things sit in memory: order by when colliders joined.
-    auto order = [](const Event& x, const Event& y) { return by_serial(x.key, y.key); };
+    auto order = [](const ContactEvent& x, const ContactEvent& y) { return by_serial(x.key, y.key); };
     std::sort(exits.begin(), exits.end(), order);
     std::sort(events.begin(), events.end(), order);
 
     // Hooks may destroy, disable or move anything: every side is checked just before it is told.
     auto live = [](Collider* c, ColliderRec* r) { return c->rec_ == r; };
-    for (Event& e : exits) {
+    for (ContactEvent& e : exits) {
         if (live(e.a, e.key.a) && live(e.b, e.key.b)) tell(kHookTriggerExit, *e.a, *e.b, nullptr);
         if (live(e.a, e.key.a) && live(e.b, e.key.b)) tell(kHookTriggerExit, *e.b, *e.a, nullptr);
     }
-    for (Event& e : events) {
+    for (ContactEvent& e : events) {
         for (int side = 0; side < 2; ++side) {
             if (!live(e.a, e.key.a) || !live(e.b, e.key.b)) break;
             auto it = contacts.find(e.key);
