@@ -8,17 +8,21 @@
 #include "camera/register.h"
 #include "core/engine.h"
 #include "demo_components.h"
+#include "dragkit/register.h"
+#include "effects/register.h"
 #include "frontend/register.h"
 #include "hero/register.h"
 #include "hud/register.h"
 #include "melee/register.h"
 #include "missions/register.h"
+#include "navigation/register.h"
 #include "physics/register.h"
 #include "scene/register.h"
 #include "sprite2d/register.h"
 #include "tween/register.h"
 #include "ui/pointer_events.h"
 #include "ui/register.h"
+#include "vehicles/register.h"
 
 namespace ironwing {
 
@@ -34,10 +38,14 @@ void register_all(engine::Registry& registry) {
     engine::register_hud(registry);
     engine::register_melee(registry);
     engine::register_adnet(registry);
+    engine::register_navigation(registry);
     game::register_ads(registry);
     game::register_frontend(registry);
     game::register_missions(registry);
     game::register_hero(registry);
+    game::register_vehicles(registry);
+    game::register_effects(registry);
+    game::register_dragkit(registry);
     register_demo(registry);
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "allocations.h"
 #include "core/engine.h"
 #include "input/input.h"
 #include "input/input_script.h"
@@ -266,14 +266,14 @@ void BM_GamePlay_FlyingAllocations(benchmark::State& state) {
     Game g("allocs");
     if (!g.load(gameplay_file())) return state.SkipWithError("load failed");
     g.play_to(7);
-    const uint64_t before = iwbench::allocations();
+    const uint64_t before = bench_allocation_count();
     int64_t frames = 0;
     for (auto _ : state) {
         g.engine->step_frame();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(iwbench::allocations() - before) / static_cast<double>(frames) : 0;
+        frames ? static_cast<double>(bench_allocation_count() - before) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_GamePlay_FlyingAllocations)->Iterations(600)->Unit(benchmark::kMicrosecond);
 

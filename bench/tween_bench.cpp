@@ -1,10 +1,10 @@
 // Tween service: one frame's update of 10,000 running move tweens, and the heap allocations it makes.
 //
-// Allocations are counted by the benchmark binary's operator new (alloc_counter.cpp); each benchmark
+// Allocations are counted by the benchmark binary's operator new (allocations.cpp); each benchmark
 // reports allocs_per_frame over its timed frames.
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "allocations.h"
 #include "core/engine.h"
 #include "tween/tween.h"
 #include "tween/tweens.h"
@@ -24,9 +24,9 @@ Engine& quiet(Engine& e) {
 
 void measure(benchmark::State& state, tw::Tweens& tweens) {
     tweens.on_tween(kFrame);  // past the start: every tween has captured its way
-    const uint64_t before = iwbench::allocations();
+    const uint64_t before = bench_allocation_count();
     for (auto _ : state) tweens.on_tween(kFrame);
-    const uint64_t made = iwbench::allocations() - before;
+    const uint64_t made = bench_allocation_count() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
     state.counters["tweens"] = tweens.count();
     state.SetItemsProcessed(state.iterations() * kTweens);

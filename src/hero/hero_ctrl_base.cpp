@@ -212,7 +212,8 @@ void HeroCtrl::feed_animator() {
 
 void HeroCtrl::on_root_motion() {
     if (!a || (baseState != BaseState::Base && baseState != BaseState::Combat)) return;
-    hero->set_position(hero->position() + a->delta_position() * moveSpeed);
+    // Through the physics step: the body stops at walls instead of being put inside them.
+    body().move_by(a->delta_position() * moveSpeed);
     hero->set_rotation((hero->rotation() * a->delta_rotation()).normalized());
 }
 

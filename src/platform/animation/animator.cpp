@@ -5,6 +5,7 @@
 
 #include "animation/animation.h"
 #include "core/engine.h"
+#include "physics/body.h"
 
 namespace engine {
 
@@ -455,8 +456,14 @@ void Animator::apply_root_motion_now() {
     for (const auto& c : o.components())
         if (c->wants(kHookRootMotion) && c->started()) return;
     if (!apply_root_motion) return;
-    if (delta_position_.x != 0 || delta_position_.y != 0 || delta_position_.z != 0)
-        o.set_position(o.position() + delta_position_);
+    if (delta_position_.x != 0 || delta_position_.y != 0 || delta_position_.z != 0) {
+        // A simulated body moves through the world: put there by hand it would end up inside walls.
+        Body* body = o.get_component<Body>();
+        if (body && body->is_active_and_enabled() && !body->isKinematic)
+            body->move_by(delta_position_);
+        else
+            o.set_position(o.position() + delta_position_);
+    }
     if (delta_rotation_.x != 0 || delta_rotation_.y != 0 || delta_rotation_.z != 0)
         o.set_rotation((o.rotation() * delta_rotation_).normalized());
 }

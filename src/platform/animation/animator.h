@@ -5,7 +5,8 @@
 //   2. sends the animation events its states passed as named messages to its object;
 //   3. computes layer 0's root motion: components of its object that override on_root_motion read
 //      delta_position() / delta_rotation() and apply it themselves; when none does and
-//      `applyRootMotion` is set, the object is moved and turned by it;
+//      `applyRootMotion` is set, the object is moved (through the world when it is a simulated body,
+//      see Body::move_by) and turned by it;
 //   4. clears the IK goals and calls on_ik(layer) on its object for every layer with an IK pass, in
 //      layer order, whatever the layer's weight. The goals keep what those hooks set until the next
 //      frame's IK pass (nothing solves a skeleton here; tests and the game read them back).

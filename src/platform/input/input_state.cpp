@@ -43,10 +43,15 @@ void InputState::apply(Control& c, bool press) {
     }
 }
 
-void InputState::begin_frame() {
-    for (Control& c : keys_) next_frame(c);
-    for (auto& [name, c] : buttons_) next_frame(c);
-    for (Control& c : pointer_) next_frame(c);
+void InputState::begin_frame(bool carry) {
+    auto advance = [carry](Control& c) {
+        c.carried_down = carry && (c.carried_down || c.down);
+        c.carried_up = carry && (c.carried_up || c.up);
+        next_frame(c);
+    };
+    for (Control& c : keys_) advance(c);
+    for (auto& [name, c] : buttons_) advance(c);
+    for (Control& c : pointer_) advance(c);
     previous_position_ = position_;
     for (const Event& e : queue_) {
         if (e.position) position_ = *e.position;
@@ -87,11 +92,11 @@ bool InputState::button(std::string_view name) const {
 }
 bool InputState::button_down(std::string_view name) const {
     const Control* c = named_button(name);
-    return c && c->down;
+    return c && went_down(*c);
 }
 bool InputState::button_up(std::string_view name) const {
     const Control* c = named_button(name);
-    return c && c->up;
+    return c && went_up(*c);
 }
 
 void InputState::press_button(std::string_view name) {
@@ -125,11 +130,11 @@ bool InputState::key(std::string_view name) const {
 }
 bool InputState::key_down(std::string_view name) const {
     const Control* c = key_by_name(name);
-    return c && c->down;
+    return c && went_down(*c);
 }
 bool InputState::key_up(std::string_view name) const {
     const Control* c = key_by_name(name);
-    return c && c->up;
+    return c && went_up(*c);
 }
 
 void InputState::press_key(KeyCode key) {
@@ -172,11 +177,11 @@ bool InputState::pointer_button(int button) const {
 }
 bool InputState::pointer_button_down(int button) const {
     const Control* c = pointer(button);
-    return c && c->down;
+    return c && went_down(*c);
 }
 bool InputState::pointer_button_up(int button) const {
     const Control* c = pointer(button);
-    return c && c->up;
+    return c && went_up(*c);
 }
 
 bool InputState::finite(Vec2 v, std::string_view what) const {

@@ -6,6 +6,13 @@
 // every physics step of a frame sees the same edges. A press and its release queued for the same
 // frame (a tap) read as down that frame and up the next, so a tap is never invisible.
 //
+// Physics steps do not run every frame (at 60 frames a second and 50 steps one frame in six has
+// none). So that code sampling input in its physics step never loses a tap, the edges of a frame
+// that ran game time but no step carry over: inside the physics steps of the next frame that has
+// any (told by the clock), went-down / went-up also answer for them. Frame code sees each edge in
+// its own frame only. Frames with the game held (time scale 0) carry nothing: a tap on a pause
+// panel does not reach the game after it.
+//
 // Axes, tilt and the cursor flag are plain values: they change when set and keep their value.
 #pragma once
 #include <array>
@@ -17,6 +24,7 @@
 #include <vector>
 
 #include "core/math.h"
+#include "core/time.h"
 #include "input/key_code.h"
 
 namespace engine {
@@ -33,7 +41,11 @@ public:
     void set_log(Log* log) { log_ = log; }
 
     // Turns the events queued since the last call into this frame's held / went-down / went-up sets.
-    void begin_frame();
+    // `carry`: the frame that ends here ran no physics step, but game time: its edges (and those it
+    // carried) stay visible to the physics steps to come.
+    void begin_frame(bool carry = false);
+    // The clock that says whether a query comes from inside a physics step; none: never.
+    void set_clock(const Time* time) { clock_ = time; }
 
     // --- Axes: 0 until set ---------------------------------------------------------------------
     float axis(std::string_view name) const;
@@ -48,8 +60,8 @@ public:
 
     // --- Emulated keys. By name, an unknown key reads as up (with a warning) -------------------
     bool key(KeyCode key) const { return control(key).held; }
-    bool key_down(KeyCode key) const { return control(key).down; }
-    bool key_up(KeyCode key) const { return control(key).up; }
+    bool key_down(KeyCode key) const { return went_down(control(key)); }
+    bool key_up(KeyCode key) const { return went_up(control(key)); }
     bool key(std::string_view name) const;
     bool key_down(std::string_view name) const;
     bool key_up(std::string_view name) const;
@@ -87,6 +99,7 @@ private:
         bool down = false;             // went down this frame
         bool up = false;               // went up this frame
         bool release_pending = false;  // released in the frame it went down: goes up next frame
+        bool carried_down = false, carried_up = false;  // edges of frames without a physics step
     };
     struct Event {
         Control* control = nullptr;  // null for a pure pointer move
@@ -95,6 +108,9 @@ private:
     };
 
     static void next_frame(Control& c);
+    bool in_step() const { return clock_ && clock_->in_physics_step(); }
+    bool went_down(const Control& c) const { return c.down || (c.carried_down && in_step()); }
+    bool went_up(const Control& c) const { return c.up || (c.carried_up && in_step()); }
     static void apply(Control& c, bool press);
     const Control& control(KeyCode key) const;
     const Control* named_button(std::string_view name) const;
@@ -115,6 +131,7 @@ private:
     bool cursor_visible_ = true;
 
     Log* log_ = nullptr;
+    const Time* clock_ = nullptr;
     mutable std::set<std::string, std::less<>> warned_;
 };
 

@@ -26,11 +26,18 @@ bool has_live(const GameObject& o) {
     return false;
 }
 
-// A widget that takes the pointer: a rectangle with a button, an input field or an image on it.
+bool blocks_touches(const GameObject& o) {
+    for (Image* i : o.get_components<Image>())
+        if (i->is_active_and_enabled() && i->raycastTarget) return true;
+    return false;
+}
+
+// A widget that takes the pointer: a rectangle with a button, an input field or an image that is a
+// touch target on it. Picking stops at the topmost one: what lies beneath gets nothing.
 const UiRect* pointer_rect(const GameObject& o) {
     UiRect* rect = o.get_component<UiRect>();
     if (!rect || !rect->is_active_and_enabled()) return nullptr;
-    if (has_live<Button>(o) || has_live<InputField>(o) || has_live<Image>(o)) return rect;
+    if (has_live<Button>(o) || has_live<InputField>(o) || blocks_touches(o)) return rect;
     return nullptr;
 }
 

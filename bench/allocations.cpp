@@ -1,6 +1,6 @@
 // Counts every global operator new. Replacing the global forms is the one portable way to see what
 // the engine and the standard library allocate; a relaxed counter keeps the cost a few cycles.
-#include "alloc_counter.h"
+#include "allocations.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -23,9 +23,7 @@ void* counted_aligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-namespace iwbench {
-uint64_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
-}  // namespace iwbench
+uint64_t bench_allocation_count() { return g_allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) { return counted(size); }
 void* operator new[](std::size_t size) { return counted(size); }

@@ -1,0 +1,10 @@
+// The scene effects and UI animation kit's components.
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace game {
+void register_effects(engine::Registry& registry);
+}
