@@ -189,6 +189,18 @@ TEST_F(HookOrder, a_pass_sees_what_earlier_hooks_of_the_same_pass_changed) {
                              "b:frame", "d:frame", "e:frame", "a:late", "b:late", "d:late", "e:late"}));
 }
 
+TEST_F(HookOrder, a_component_destroyed_on_its_own_leaves_every_pass_and_its_object_stays) {
+    auto& a = make("a");
+    auto& extra = a.object().add_component<Recorder>();
+    eng->step_frame();
+    take();
+    eng->destroy(extra);
+    eng->run_frames(2);
+    EXPECT_EQ(take(), (Trace{"a:disabled", "a:physics", "a:frame", "a:late", "a:destroyed", "a:physics", "a:frame",
+                             "a:late"}));
+    EXPECT_EQ(a.object().components().size(), 1u);
+}
+
 TEST(Physics, steps_follow_scaled_time_and_stop_at_time_scale_zero) {
     iwtest::TestEngine eng;  // 60 fps, 0.02 s steps
     struct Counter : Component {

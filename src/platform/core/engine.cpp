@@ -264,18 +264,19 @@ void Engine::remove_destroyed() {
     std::sort(sweep_stack_.begin(), sweep_stack_.end(), by_serial);
     sweep_stack_.erase(std::unique(sweep_stack_.begin(), sweep_stack_.end()), sweep_stack_.end());
     std::sort(doomed_.begin(), doomed_.end(), by_serial);
-    for (GameObject* o : sweep_stack_) {
-        forget_components(*o);
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
-        std::erase_if(o->children_, [](GameObject* c) { return c->destroyed_; });
-    }
+    for (GameObject* o : sweep_stack_) forget_components(*o);
     for (GameObject* o : doomed_) forget_components(*o);
+    // Careful: the hook lists still point at the destroyed components; clear them before any is freed.
     for (int l = 0; l < kListCount; ++l) {
         HookList& list = hook_lists_[l];
         if (!list.holes) continue;
         auto gone = [](Component* c) { return c && c->destroyed_; };
         std::replace_if(list.items.begin(), list.items.end(), gone, nullptr);
         std::erase_if(list.incoming, gone);
+    }
+    for (GameObject* o : sweep_stack_) {
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        std::erase_if(o->children_, [](GameObject* c) { return c->destroyed_; });
     }
     for (GameObject* o : doomed_) free_object(*o);
     doomed_.clear();
