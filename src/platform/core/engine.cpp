@@ -481,7 +481,7 @@ void Engine::run_hook(HookListIndex index, Hook hook, const char* where, void (C
         } catch (...) {
             report(c, where, std::current_exception());
         }
-        if (!(c->state_ & hook) && list.items[i] == c) {
+        if (list.items[i] == c && !(c->state_ & hook)) {
             list.items[i] = nullptr;
             c->listed_ &= static_cast<uint8_t>(~(1u << index));
             list.holes = true;
@@ -1011,7 +1011,7 @@ void Engine::resume_frame_waits() {
         try {
             go = ready_in_frame(r);
         } catch (...) {
-            report(r.owner, "routine condition", std::current_exception());
+            report(routines_[slot].owner, "routine condition", std::current_exception());
             finish_routine(slot);
             continue;
         }
@@ -1021,8 +1021,10 @@ void Engine::resume_frame_waits() {
             continue;
         }
         wait_anchor_ = slot;
-        const bool clock = r.wait.kind == WaitRequest::Kind::Seconds || r.wait.kind == WaitRequest::Kind::RealSeconds;
-        if (clock) due_back_.push_back({r.due, r.wait_seq, slot});
+        const RoutineRecord& kept = routines_[slot];  // a condition may have started routines: read again
+        const bool clock =
+            kept.wait.kind == WaitRequest::Kind::Seconds || kept.wait.kind == WaitRequest::Kind::RealSeconds;
+        if (clock) due_back_.push_back({kept.due, kept.wait_seq, slot});
         else polled_next_.push_back(slot);
     }
     in_wait_pass_ = false;
