@@ -458,7 +458,20 @@ void Engine::prepare(HookList& list) {
         return oa != ob ? oa < ob : a->serial_ < b->serial_;
     };
     std::erase(list.incoming, nullptr);
-    std::sort(list.incoming.begin(), list.incoming.end(), before);
+    // A scene load starts tens of thousands at once: sort on keys read once, not through pointers.
+    if (!std::is_sorted(list.incoming.begin(), list.incoming.end(), before)) {
+        hook_keys_.clear();
+        for (Component* c : list.incoming) {
+            const int order = c->type_ ? c->type_->execution_order : 0;
+            hook_keys_.push_back({(static_cast<uint64_t>(static_cast<int64_t>(order) + (int64_t(1) << 31)) << 32) |
+                                      static_cast<uint32_t>(0),
+                                  c->serial_, c});
+        }
+        std::sort(hook_keys_.begin(), hook_keys_.end(), [](const HookKey& a, const HookKey& b) {
+            return a.order != b.order ? a.order < b.order : a.serial < b.serial;
+        });
+        for (size_t i = 0; i < hook_keys_.size(); ++i) list.incoming[i] = hook_keys_[i].component;
+    }
     list.scratch.resize(list.items.size() + list.incoming.size());
     std::merge(list.items.begin(), list.items.end(), list.incoming.begin(), list.incoming.end(), list.scratch.begin(),
                before);

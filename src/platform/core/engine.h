@@ -230,6 +230,10 @@ private:
         bool holes = false;
     };
     enum HookListIndex { kListPhysics, kListFrame, kListLate, kListCount };
+    struct HookKey {
+        uint64_t order, serial;
+        Component* component;
+    };
     struct DelayedDestroy {
         GameObject* target;
         uint32_t index, generation;
@@ -292,6 +296,7 @@ private:
     std::vector<Component*> components_;
     size_t object_holes_ = 0, component_holes_ = 0;
     HookList hook_lists_[kListCount];
+    std::vector<HookKey> hook_keys_;  // sort buffer
     uint64_t hook_order_version_ = 0;  // the registry's execution orders the lists are sorted by
     std::vector<Component*> start_queue_;
     std::vector<GameObject*> destroyed_;
