@@ -67,8 +67,16 @@ bool PhysicsWorld::ray_cast(Vec3 origin, Vec3 direction, float max_distance, Lay
 
 std::vector<RaycastHit> PhysicsWorld::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask,
                                                    TriggerQuery triggers) {
-    if (!valid_cast(*impl_, "ray_cast_all", origin, direction, max_distance)) return {};
-    return impl_->ray_cast_all(origin, direction, max_distance, filter_of(mask, triggers));
+    std::vector<RaycastHit> out;
+    ray_cast_all(origin, direction, max_distance, mask, triggers, out);
+    return out;
+}
+
+void PhysicsWorld::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, TriggerQuery triggers,
+                                std::vector<RaycastHit>& out) {
+    out.clear();
+    if (!valid_cast(*impl_, "ray_cast_all", origin, direction, max_distance)) return;
+    impl_->ray_cast_all(origin, direction, max_distance, filter_of(mask, triggers), out);
 }
 
 bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float max_distance,

@@ -50,6 +50,10 @@ public:
     std::vector<RaycastHit> ray_cast_all(Vec3 origin, Vec3 direction, float max_distance = kUnlimited,
                                          LayerMask mask = kDefaultRaycastLayers,
                                          TriggerQuery triggers = TriggerQuery::Hit);
+    // The same into `out` (cleared first), whose capacity is kept: a query made every frame
+    // allocates nothing once it has seen its largest answer.
+    void ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, TriggerQuery triggers,
+                      std::vector<RaycastHit>& out);
     // A sphere of `radius` swept from `origin` along `direction`.
     bool sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float max_distance = kUnlimited,
                      LayerMask mask = kDefaultRaycastLayers, TriggerQuery triggers = TriggerQuery::Hit);
