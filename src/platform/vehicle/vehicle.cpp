@@ -268,7 +268,22 @@ void Vehicle::on_physics_step() {
     groundedWheels = 0;
     for (int i = 0; i < kWheels; ++i) groundedWheels += wheel_on_ground(i) ? 1 : 0;
     enginePitch = 0.8f + 1.2f * std::clamp(std::fabs(speed) / topSpeed, 0.0f, 1.0f);
+    run_engine_sound();
     check_upright(dt);
+}
+
+// The engine runs while someone drives: from the controls coming up until they go.
+void Vehicle::run_engine_sound() {
+    AudioSource* sound = engineSound.get();
+    if (!sound) return;
+    GameObject* set = controls.get();
+    const bool driving = scripted_ || (set && set->active_in_hierarchy());
+    if (driving && !sound->is_playing()) {
+        sound->loop = true;
+        sound->play();
+    } else if (!driving && sound->is_playing()) {
+        sound->stop();
+    }
 }
 
 void Vehicle::check_upright(float dt) {

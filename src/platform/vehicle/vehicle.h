@@ -61,7 +61,7 @@ public:
     // Run time, in the dump.
     float speed = 0;        // m/s along the car's forward axis
     float steer = 0;        // -1 (left) .. 1 (right), after smoothing
-    float enginePitch = 1;  // 0.8 at rest to 2 at top speed
+    float enginePitch = 1;  // 0.8 at rest to 2 at top speed, for the engine sound (audio has no pitch yet)
     int groundedWheels = 0;
 
     Vehicle();
@@ -94,6 +94,7 @@ private:
     float held(const Ref<GameObject>& widget) const;
     void apply_inputs(const Inputs& in, float dt);
     void check_upright(float dt);
+    void run_engine_sound();
     void place_wheels();
     bool ready();
     void warn_once(const std::string& what);
