@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <optional>
 #include <thread>
 
 #include "adnet/ad_simulator.h"
+#include "audio/audio_playback.h"
 #include "core/engine.h"
 #include "input/input.h"
+#include "render/audio_device.h"
 #include "render/frame_renderer.h"
 #include "render/input_mapper.h"
 #include "render/text_entry.h"
@@ -60,6 +63,16 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit,
             engine::Window::open_url(url);
         });
 
+    // Sound: only a window a person sits at opens a device; the mixer and playback exist only then,
+    // because unheard voices would pile up with nothing pulling them.
+    engine::Mixer mixer(44100);
+    engine::AudioDevice speaker;
+    std::optional<engine::AudioPlayback> playback;
+    std::string no_sound = "offscreen window";
+    if (!window.offscreen() && speaker.open(mixer, &no_sound)) playback.emplace(engine, mixer);
+    engine.log().info(playback ? "audio: playing at " + std::to_string(mixer.rate()) + " Hz"
+                               : "audio: no output device (" + no_sound + "); playing silently");
+
     auto& input = engine.service<engine::Input>();
     engine::InputMapper mapper(input.state());
     engine::TextEntry typing(engine);
@@ -100,6 +113,7 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit,
         renderer.set_focused_field(typing.focused());
         engine.step_frame();  // draws in frame step 9
         typing.after_frame();
+        if (playback) playback->update();
 
         int w = 0, h = 0;
         window.drawable_size(w, h);

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include "core/engine.h"
+#include "describe.h"
 #include "dump.h"
 #include "play.h"
 #include "input/input.h"
+#include "monkey.h"
 #include "register_all.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_manager.h"
@@ -114,6 +116,13 @@ const std::map<std::string, OptionReader>& option_readers() {
              if (!whole_integer(v, o.seed)) return "expects a non-negative integer, not " + quoted(v);
              return std::string();
          }},
+        {"--monkey",
+         [](const std::string& v, RunOptions& o) {
+             uint64_t seed = 0;
+             if (!whole_integer(v, seed)) return "expects a non-negative integer seed, not " + quoted(v);
+             o.monkey = seed;
+             return std::string();
+         }},
         {"--ads",
          [](const std::string& v, RunOptions& o) {
              for (const char* mode : kAdsModes)
@@ -205,6 +214,7 @@ int bad_arguments(const std::string& message, std::ostream& err) {
 std::string usage() {
     return "usage: ironwing run [SCENE] [options]\n"
            "       ironwing play [SCENE] [options] [--screenshot T FILE]...\n"
+           "       ironwing describe   (the component reference, as Markdown)\n"
            "       ironwing --help\n"
            "\n"
            "`run` plays a scene from data without a window; `play` opens a window and takes the keyboard,\n"
@@ -231,6 +241,8 @@ std::string usage() {
            "                    seconds since the start, as input scripts count them); without\n"
            "                    --seconds or --frames the window closes after the last one.\n"
            "                    F12 while playing writes ironwing-FRAME.png\n"
+           "  --monkey SEED     random but plausible player input (clicks, axes, keys, drags, back\n"
+           "                    key) from SEED, for soaks\n"
            "\n"
            "Exit status: 0 ran to the end or the game quit, 1 internal error, 2 bad arguments,\n"
            "3 bad scene data or input script.\n";
@@ -327,15 +339,23 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (hooks.start) hooks.start(engine);
     if (int status = queue_first_scene(o, engine, err); status != kOk) return status;
 
+    std::optional<Monkey> monkey;
+    if (o.monkey) monkey.emplace(*o.monkey);
     const int64_t limit = frame_limit(o);
     if (o.window) {
         if (int status = play_in_window(engine, o, limit, [&log] { log.flush(); }, err); status != kOk)
             return log.flush(), status;
     } else {
         while (limit < 0 || engine.time().frame_count() < limit) {
+            if (monkey) monkey->act(engine);
             engine.step_frame();
             log.flush();
-            if (engine.app().quit_requested()) break;
+            if (!engine.app().quit_requested()) continue;
+            if (!monkey) break;
+            // A soak goes on: a player who quits starts the game again.
+            engine.log().info("monkey: the game quit; starting again from build index 0");
+            engine.app().clear_quit();
+            engine.service<engine::SceneManager>().load_scene(0);
         }
     }
     engine.log().report_repeats();
@@ -351,6 +371,12 @@ int main_entry(const std::vector<std::string>& argv, std::ostream& out, std::ost
         if (argv.size() < 2) return bad_arguments("no command", err);
         const std::string& command = argv[1];
         if (command == "--help" || command == "-h" || command == "help") return out << usage(), kOk;
+        if (command == "describe") {
+            engine::Registry registry;
+            register_all(registry);
+            describe_components(registry, out);
+            return kOk;
+        }
         if (command != "run" && command != "play") return bad_arguments("unknown command " + quoted(command), err);
         ParsedRun parsed = parse_run_arguments({argv.begin() + 2, argv.end()}, command == "play");
         if (!parsed.error.empty()) return bad_arguments(parsed.error, err);

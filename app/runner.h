@@ -35,6 +35,7 @@ struct RunOptions {
     bool window = false;          // `play`
     bool screen_given = false;    // --screen was on the command line (a window has its own default)
     std::vector<Screenshot> screenshots;
+    std::optional<uint64_t> monkey;  // random player input from this seed (soaks)
 };
 
 struct ParsedRun {

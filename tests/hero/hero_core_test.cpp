@@ -277,6 +277,7 @@ TEST(HeroBase, root_motion_moves_the_hero_only_on_the_ground_and_in_combat) {
         HeroScene s;
         s.frames(3);
         s.hero->baseState = state;
+        s.hero->swimSpeed = 0;  // swimming moves the hero by itself; only root motion is in question
         s.input().set_axis("Vertical", 1);
         const Vec3 from = s.player->position();
         s.seconds(1);
