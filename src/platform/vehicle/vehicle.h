@@ -61,7 +61,7 @@ public:
     // Run time, in the dump.
     float speed = 0;        // m/s along the car's forward axis
     float steer = 0;        // -1 (left) .. 1 (right), after smoothing
-    float enginePitch = 1;  // 0.8 at rest to 2 at top speed, for the engine sound (audio has no pitch yet)
+    float enginePitch = 1;  // the engine sound's pitch: 0.8 at rest to 2 at top speed
     int groundedWheels = 0;
 
     Vehicle();
