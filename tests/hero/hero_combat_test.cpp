@@ -29,11 +29,11 @@ struct Armed {
         s.seconds(1);  // the draw's lock and the blend into the stance
     }
     void press(int button) {
-        s.input().pointer_press(button, {10, 10});
+        s.input().press_pointer_button(button);
         s.frame();
     }
     void release(int button) {
-        s.input().pointer_release(button, {10, 10});
+        s.input().release_pointer_button(button);
         s.frame();
     }
     void click(int button) {

@@ -180,8 +180,8 @@ TEST(HeroBase, unarmed_attacks_need_a_selection_and_stop_the_gaits) {
         s.frames(3);
         s.hero->weaponState = c.weapon;
         s.anim().set_bool("Sprinting", true);
-        s.input().pointer_press(c.button, {10, 10});
-        s.input().pointer_release(c.button, {10, 10});
+        s.input().press_pointer_button(c.button);
+        s.input().release_pointer_button(c.button);
         s.frame();
         const char* attack = c.button == 0 ? "Attack1" : "Attack2";
         EXPECT_EQ(s.anim().get_bool(attack), c.attacks) << attack;

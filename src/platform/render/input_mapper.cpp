@@ -17,35 +17,51 @@ void InputMapper::handle(const WindowEvent& e) {
             return key(e.key, e.type == T::KeyDown);
         case T::MouseDown:
             if (e.button < 0 || e.button >= InputState::kPointerButtons || mouse_held_[e.button]) return;
+            if (e.button == 0 && fingers_[0]) return;  // a finger holds pointer 0
             mouse_held_[e.button] = true;
-            return state_.pointer_press(e.button, to_screen(e.position));
+            if (e.button != 0) return state_.press_pointer_button(e.button);
+            return state_.pointer_press(0, to_screen(e.position));
         case T::MouseUp:
             if (e.button < 0 || e.button >= InputState::kPointerButtons || !mouse_held_[e.button]) return;
             mouse_held_[e.button] = false;
-            return state_.pointer_release(e.button, to_screen(e.position));
+            if (e.button != 0) return state_.release_pointer_button(e.button);
+            return state_.pointer_release(0, to_screen(e.position));
         case T::MouseMove:
             if (mouse_held_[kRightButton]) look_motion_ += e.motion;
-            if (!finger_) state_.pointer_move(to_screen(e.position));
+            if (!fingers_[0]) state_.pointer_move(0, to_screen(e.position));
             return;
         case T::Wheel:
             wheel_ += e.wheel;
             return;
-        case T::FingerDown:
-            if (finger_) return;  // one pointer: later fingers go unseen until the first lifts
-            finger_ = e.finger;
-            return state_.pointer_press(0, to_screen(e.position));
+        case T::FingerDown: {
+            if (slot_of(e.finger) >= 0) return;
+            int slot = -1;
+            for (int i = mouse_held_[0] ? 1 : 0; i < InputState::kMaxPointers && slot < 0; ++i)
+                if (!fingers_[i]) slot = i;
+            if (slot < 0) return;  // more fingers than pointers: the extra ones go unseen
+            fingers_[slot] = e.finger;
+            return state_.pointer_press(slot, to_screen(e.position));
+        }
         case T::FingerMove:
-            if (finger_ == e.finger) state_.pointer_move(to_screen(e.position));
+            if (int slot = slot_of(e.finger); slot >= 0) state_.pointer_move(slot, to_screen(e.position));
             return;
-        case T::FingerUp:
-            if (finger_ != e.finger) return;
-            finger_.reset();
-            return state_.pointer_release(0, to_screen(e.position));
+        case T::FingerUp: {
+            const int slot = slot_of(e.finger);
+            if (slot < 0) return;
+            fingers_[slot].reset();
+            return state_.pointer_release(slot, to_screen(e.position));
+        }
         case T::FocusLost:
             return release_all();
         case T::Text:
             return;
     }
+}
+
+int InputMapper::slot_of(int64_t finger) const {
+    for (int i = 0; i < InputState::kMaxPointers; ++i)
+        if (fingers_[i] == finger) return i;
+    return -1;
 }
 
 void InputMapper::key(KeyCode k, bool down) {
@@ -93,12 +109,16 @@ void InputMapper::release_all() {
     for (int b = 0; b < InputState::kPointerButtons; ++b)
         if (mouse_held_[b]) {
             mouse_held_[b] = false;
-            state_.pointer_release(b, state_.pointer_position());
+            if (b == 0)
+                state_.pointer_release(0, state_.pointer(0).position);
+            else
+                state_.release_pointer_button(b);
         }
-    if (finger_) {
-        finger_.reset();
-        state_.pointer_release(0, state_.pointer_position());
-    }
+    for (int i = 0; i < InputState::kMaxPointers; ++i)
+        if (fingers_[i]) {
+            fingers_[i].reset();
+            state_.pointer_release(i, state_.pointer(i).position);
+        }
     look_motion_ = {};
 }
 
