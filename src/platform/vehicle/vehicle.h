@@ -51,7 +51,7 @@ public:
     float brakeForce = 9000;              // N over all wheels
     float rollingResistance = 150;        // N over all wheels with no pedal held
     float maxSteerAngle = 35;             // degrees at a standstill
-    float highSpeedSteerAngle = 6;        // degrees at top speed
+    float highSpeedSteerAngle = 3.5f;     // degrees at top speed, about what the tyres can follow
     float steerSpeed = 4;                 // full lock per second
     float resetTime = 3;                  // s on its side (or roof) before it is set back on its wheels
     Ref<GameObject> controls;
