@@ -70,6 +70,16 @@ struct InputScript {
 };
 
 InputScript parse_input_script(std::string_view text, std::string_view file_name);
+
+// One action as a script line ("1.25 key down W"), with its time in seconds as given; parsing the
+// line gives the action back. Names that need them are written in double quotes.
+std::string format_script_action(const ScriptAction& action);
+// A time as a script writes it: microseconds, trailing zeros dropped ("0.016667", "2.5", "0").
+std::string format_script_time(double seconds);
+
+// Plays one key, axis, button, pointer or tilt action into the state. False for click, call and quit,
+// which are not input.
+bool apply_input_action(const ScriptAction& action, InputState& state);
 // An unreadable file is an error naming it ("FILE: cannot read the input script: ...").
 InputScript load_input_script(const std::string& path);
 
@@ -97,6 +107,8 @@ public:
     std::function<void(const std::string& object, const std::string& op, std::optional<std::string> arg)>
         on_call;
     std::function<void()> on_quit;
+    // Told of every action once it has been played (a recording of the run copies them).
+    std::function<void(const ScriptAction&)> on_applied;
 
 private:
     void apply(const ScriptAction& action, InputState& state);

@@ -18,14 +18,14 @@ void InputMapper::handle(const WindowEvent& e) {
         case T::MouseDown:
             if (e.button < 0 || e.button >= InputState::kPointerButtons || mouse_held_[e.button]) return;
             mouse_held_[e.button] = true;
-            return state_.pointer_press(e.button, to_screen(e.position));
+            return pointer(ScriptActionKind::PointerDown, e.button, to_screen(e.position));
         case T::MouseUp:
             if (e.button < 0 || e.button >= InputState::kPointerButtons || !mouse_held_[e.button]) return;
             mouse_held_[e.button] = false;
-            return state_.pointer_release(e.button, to_screen(e.position));
+            return pointer(ScriptActionKind::PointerUp, e.button, to_screen(e.position));
         case T::MouseMove:
             if (mouse_held_[kRightButton]) look_motion_ += e.motion;
-            if (!finger_) state_.pointer_move(to_screen(e.position));
+            if (!finger_) pointer(ScriptActionKind::PointerMove, 0, to_screen(e.position));
             return;
         case T::Wheel:
             wheel_ += e.wheel;
@@ -33,14 +33,14 @@ void InputMapper::handle(const WindowEvent& e) {
         case T::FingerDown:
             if (finger_) return;  // one pointer: later fingers go unseen until the first lifts
             finger_ = e.finger;
-            return state_.pointer_press(0, to_screen(e.position));
+            return pointer(ScriptActionKind::PointerDown, 0, to_screen(e.position));
         case T::FingerMove:
-            if (finger_ == e.finger) state_.pointer_move(to_screen(e.position));
+            if (finger_ == e.finger) pointer(ScriptActionKind::PointerMove, 0, to_screen(e.position));
             return;
         case T::FingerUp:
             if (finger_ != e.finger) return;
             finger_.reset();
-            return state_.pointer_release(0, to_screen(e.position));
+            return pointer(ScriptActionKind::PointerUp, 0, to_screen(e.position));
         case T::FocusLost:
             return release_all();
         case T::Text:
@@ -52,10 +52,10 @@ void InputMapper::key(KeyCode k, bool down) {
     const int index = static_cast<int>(k);
     if (k == KeyCode::None || index < 0 || index >= kKeyCount || keys_held_[index] == down) return;
     keys_held_[index] = down;
-    if (down)
-        state_.press_key(k);
-    else
-        state_.release_key(k);
+    ScriptAction a;
+    a.kind = down ? ScriptActionKind::KeyDown : ScriptActionKind::KeyUp;
+    a.key = k;
+    emit(std::move(a));
     for (int i = 0; i < 8; ++i)
         if (kMoveKeys[i] == k && move_keys_[i] != down) {
             move_keys_[i] = down;
@@ -67,23 +67,44 @@ void InputMapper::key(KeyCode k, bool down) {
 // keyboard left alone.
 void InputMapper::update_move_axes() {
     auto held = [&](int a, int b) { return move_keys_[a] || move_keys_[b] ? 1.0f : 0.0f; };
-    state_.set_axis("Horizontal", held(1, 5) - held(0, 4));
-    state_.set_axis("Vertical", held(2, 6) - held(3, 7));
+    axis("Horizontal", held(1, 5) - held(0, 4));
+    axis("Vertical", held(2, 6) - held(3, 7));
 }
 
 void InputMapper::end_events() {
     const bool look = look_motion_.x != 0 || look_motion_.y != 0;
     if (look || look_axes_set_) {
-        state_.set_axis("Mouse X", look_motion_.x * kMouseAxisPerPixel);
-        state_.set_axis("Mouse Y", -look_motion_.y * kMouseAxisPerPixel);
+        axis("Mouse X", look_motion_.x * kMouseAxisPerPixel);
+        axis("Mouse Y", -look_motion_.y * kMouseAxisPerPixel);
         look_axes_set_ = look;
     }
     if (wheel_ != 0 || wheel_set_) {
-        state_.set_axis("Mouse ScrollWheel", wheel_ * kWheelAxisPerNotch);
+        axis("Mouse ScrollWheel", wheel_ * kWheelAxisPerNotch);
         wheel_set_ = wheel_ != 0;
     }
     look_motion_ = {};
     wheel_ = 0;
+}
+
+void InputMapper::emit(ScriptAction action) {
+    apply_input_action(action, state_);
+    if (recorder_) recorder_(action);
+}
+
+void InputMapper::pointer(ScriptActionKind kind, int button, Vec2 position) {
+    ScriptAction a;
+    a.kind = kind;
+    a.pointer_button = button;
+    a.position = pointer_at_ = position;
+    emit(std::move(a));
+}
+
+void InputMapper::axis(const char* name, float value) {
+    ScriptAction a;
+    a.kind = ScriptActionKind::Axis;
+    a.name = name;
+    a.value = value;
+    emit(std::move(a));
 }
 
 // A window that loses focus never sees the releases, so nothing may stay held.
@@ -93,11 +114,11 @@ void InputMapper::release_all() {
     for (int b = 0; b < InputState::kPointerButtons; ++b)
         if (mouse_held_[b]) {
             mouse_held_[b] = false;
-            state_.pointer_release(b, state_.pointer_position());
+            pointer(ScriptActionKind::PointerUp, b, pointer_at_);
         }
     if (finger_) {
         finger_.reset();
-        state_.pointer_release(0, state_.pointer_position());
+        pointer(ScriptActionKind::PointerUp, 0, pointer_at_);
     }
     look_motion_ = {};
 }
