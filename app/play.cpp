@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
 #include "adnet/ad_simulator.h"
+#include "camera/line_renderer.h"
 #include "core/engine.h"
 #include "input/input.h"
 #include "record.h"
@@ -134,6 +136,15 @@ private:
     InputRecorder& recorder_;
 };
 
+// A view asked for by name that no subsystem offers is most likely a typing slip.
+void warn_unoffered_views(engine::Engine& engine, const engine::DebugViews& views) {
+    const auto& offered = engine.service<engine::DebugDraw>().views();
+    for (const std::string& name : views.offered)
+        if (!offered.count(name))
+            engine.log().warning("window: no debug view \"" + name + "\" is offered in this scene (" +
+                                 engine::debug_view_names() + ")");
+}
+
 // How many game frames this window frame runs, from the time controls.
 int frames_to_run(engine::TimeControls& t, double& owed) {
     if (!t.paused) {
@@ -162,9 +173,12 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
     auto inspector = std::make_unique<engine::Inspector>(engine, log);
     struct Release {
         engine::FrameRenderer& r;
-        engine::Inspector& i;
-        ~Release() { i.shutdown(), r.shutdown(); }  // before the window and its context go
-    } release{renderer, *inspector};
+        std::unique_ptr<engine::Inspector>& i;
+        ~Release() {  // before the window and its context go
+            if (i) i->shutdown();
+            r.shutdown();
+        }
+    } release{renderer, inspector};
     if (!renderer.init(&error)) return err << "ironwing: cannot draw: " << error << '\n', 1;
     engine.log().info("window: " + window.description());
     if (!inspector->init(window.sdl_window(), window.gl_context(), &error)) {
@@ -225,6 +239,7 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
     auto run_frame = [&] {
         engine.step_frame();  // draws in frame step 9
         typing.after_frame();
+        if (inspector && engine.time().frame_count() == 2) warn_unoffered_views(engine, inspector->debug_views());
         end_of_frame();
         if (engine.app().quit_requested() || out_of_frames()) ended = true;
     };

@@ -259,7 +259,7 @@ TEST_F(Window, window_options_are_checked_before_a_window_opens) {
               "--screenshot expects a time in seconds, not \"soon\""},
              {{"play", "--screenshot", "1"}, "--screenshot expects a time and a file"},
              {{"play", "--frames", "-3"}, "--frames expects a number of frames"},
-             {{"play", "--debug", "colliders,gizmos"}, "--debug expects colliders, contacts, casts"},
+             {{"play", "--debug", "colliders,"}, "--debug expects colliders, contacts, casts"},
              {{"play", "--record", "/no/such/folder/rec.input"}, "--record: cannot write /no/such/folder/rec.input"}}) {
         iwtest::RunResult r = run_ironwing(args);
         EXPECT_EQ(r.status, 2) << r.output();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camera/camera.h"
+#include "camera/line_renderer.h"
 #include "core/engine.h"
 #include "hud/hud_manager.h"
 #include "navigation/nav_mesh_agent.h"
@@ -165,9 +166,23 @@ void sight(Engine& engine, Lines& l) {
     }
 }
 
+void offered(Engine& engine, const DebugViews& views, std::vector<DebugLine>& out) {
+    auto* draw = engine.find_service<DebugDraw>();
+    if (!draw) return;
+    static thread_local std::vector<DebugRay> segments;
+    for (const auto& [name, lines] : draw->views()) {
+        if (!views.all_offered && !views.offered.count(name)) continue;
+        segments.clear();
+        if (!engine.guard(nullptr, "debug view", [&] { lines(segments); })) continue;
+        for (const DebugRay& s : segments) out.push_back({s.from, s.from + s.direction, s.color});
+    }
+}
+
 }  // namespace
 
-const char* debug_view_names() { return "colliders, contacts, casts, navmesh, paths, markers, sight or all"; }
+const char* debug_view_names() {
+    return "colliders, contacts, casts, navmesh, paths, markers, sight, a view a subsystem offers, or all";
+}
 
 bool parse_debug_views(std::string_view list, DebugViews& views, std::string* error) {
     while (!list.empty()) {
@@ -177,7 +192,13 @@ bool parse_debug_views(std::string_view list, DebugViews& views, std::string* er
         bool known = name == "all";
         for (const View& v : kViews)
             if (name == v.name || name == "all") views.*v.flag = known = true;
-        if (!known) return *error = "no debug view \"" + std::string(name) + "\" (" + debug_view_names() + ")", false;
+        if (name == "all") views.all_offered = true;
+        if (known) continue;
+        const bool word = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        });
+        if (!word) return *error = "\"" + std::string(name) + "\" is not a view name (" + debug_view_names() + ")", false;
+        views.offered.insert(std::string(name));  // a subsystem's view: known once it is offered
     }
     return true;
 }
@@ -192,6 +213,7 @@ void collect_debug_lines(Engine& engine, const DebugViews& views, std::vector<De
     if (views.paths) paths(engine, l);
     if (views.markers) markers(engine, l);
     if (views.sight) sight(engine, l);
+    offered(engine, views, out);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "camera/camera.h"
+#include "camera/line_renderer.h"
 #include "camera/renderer.h"
 #include "core/engine.h"
 #include "physics/physics_world.h"
@@ -51,8 +52,10 @@ bool Inspector::init(SDL_Window* window, void* gl_context, std::string* error) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the working folder
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, gl_context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        *error = "the inspector's ImGui back ends did not start";
+    const bool sdl = ImGui_ImplSDL2_InitForOpenGL(window, gl_context);
+    if (!sdl || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        *error = std::string("the inspector's ImGui ") + (sdl ? "OpenGL" : "SDL") + " back end did not start";
+        if (sdl) ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         return false;
     }
@@ -171,6 +174,14 @@ void Inspector::draw_views() {
     ImGui::Checkbox("Agents' paths", &views_.paths);
     ImGui::Checkbox("HUD marker targets", &views_.markers);
     ImGui::Checkbox("Camera line of sight", &views_.sight);
+    if (auto* draw = engine_.find_service<DebugDraw>())
+        for (const auto& entry : draw->views()) {
+            bool on = views_.all_offered || views_.offered.count(entry.first);
+            if (!ImGui::Checkbox(entry.first.c_str(), &on)) continue;
+            views_.all_offered = false;
+            if (on) views_.offered.insert(entry.first);
+            else views_.offered.erase(entry.first);
+        }
     bool free = free_camera_on_;
     if (ImGui::Checkbox("Free camera (WASD QE, right button looks)", &free)) {
         if (free && !free_camera_on_)
@@ -297,7 +308,7 @@ void Inspector::draw_field(Component& c, const FieldDesc& f) {
         case FieldKind::ComponentRef: {
             ImGui::Text("%s: %s", label, reference_text(v).c_str());
             ImGui::SameLine();
-            if (ImGui::SmallButton("pick")) picking_component_ = &c, picking_field_ = f.name;
+            if (ImGui::SmallButton("pick")) wait_for_pick(c, f.name);
             ImGui::SameLine();
             if (ImGui::SmallButton("clear")) edit_error_ = edit_reference_field(c, f, nullptr);
             break;

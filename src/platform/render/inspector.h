@@ -74,6 +74,11 @@ public:
     FreeCamera& free_camera() { return free_camera_; }
     GameObject* selected() const { return selected_.get(); }
     void select(GameObject* object) { selected_ = object; }
+    // The next pick (in the view or the tree) sets this reference field instead of the selection.
+    void wait_for_pick(Component& component, const std::string& field) {
+        picking_component_ = &component;
+        picking_field_ = field;
+    }
     int64_t physics_steps() const { return physics_steps_; }
     void count_physics_step() { ++physics_steps_; }
 
