@@ -259,8 +259,9 @@ TEST_F(Window, window_options_are_checked_before_a_window_opens) {
               "--screenshot expects a time in seconds, not \"soon\""},
              {{"play", "--screenshot", "1"}, "--screenshot expects a time and a file"},
              {{"play", "--frames", "-3"}, "--frames expects a number of frames"},
-             {{"play", "--debug", "colliders,"}, "--debug expects colliders, contacts, casts"},
-             {{"play", "--record", "/no/such/folder/rec.input"}, "--record: cannot write /no/such/folder/rec.input"}}) {
+             // --frames 1: an option let through ends the run at once rather than hanging the test.
+             {{"play", "--frames", "1", "--debug", "colliders,"}, "--debug expects colliders, contacts, casts"},
+             {{"play", "--frames", "1", "--record", "/no/such/folder/rec.input"}, "--record: cannot write /no/such/folder/rec.input"}}) {
         iwtest::RunResult r = run_ironwing(args);
         EXPECT_EQ(r.status, 2) << r.output();
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;

@@ -185,10 +185,11 @@ const char* debug_view_names() {
 }
 
 bool parse_debug_views(std::string_view list, DebugViews& views, std::string* error) {
-    while (!list.empty()) {
+    for (bool more = true; more;) {
         const size_t comma = list.find(',');
+        more = comma != std::string_view::npos;
         const std::string_view name = list.substr(0, comma);
-        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        if (more) list.remove_prefix(comma + 1);
         bool known = name == "all";
         for (const View& v : kViews)
             if (name == v.name || name == "all") views.*v.flag = known = true;
