@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "core/component.h"
 #include "core/registry.h"
@@ -42,14 +43,21 @@ void describe_type(const engine::TypeDesc& t, std::ostream& out) {
     out << "## " << t.name << "\n\n";
     std::unique_ptr<engine::Component> fresh = t.create ? t.create() : nullptr;
     if (!t.create) out << "Abstract: scene data names its concrete types.\n\n";
-    if (t.fields.empty()) {
+    std::vector<const engine::FieldDesc*> set, shown;
+    for (const engine::FieldDesc& f : t.fields) (f.read_only ? shown : set).push_back(&f);
+    if (set.empty()) {
         out << "No scene-set fields.\n\n";
     } else {
         out << "| field | type | default |\n|---|---|---|\n";
-        for (const engine::FieldDesc& f : t.fields)
-            out << "| `" << f.name << "` | " << cell(type_text(*f.type)) << " | "
-                << cell(default_text(f, fresh.get())) << " |\n";
+        for (const engine::FieldDesc* f : set)
+            out << "| `" << f->name << "` | " << cell(type_text(*f->type)) << " | "
+                << cell(default_text(*f, fresh.get())) << " |\n";
         out << "\n";
+    }
+    if (!shown.empty()) {
+        out << "Shown in the dump, not set by scene data: ";
+        for (size_t i = 0; i < shown.size(); ++i) out << (i ? ", " : "") << "`" << shown[i]->name << "`";
+        out << "\n\n";
     }
     if (!t.ops.empty()) {
         out << "Operations: ";

@@ -5,14 +5,17 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "adnet/ad_simulator.h"
+#include "audio/audio_playback.h"
 #include "camera/line_renderer.h"
 #include "core/engine.h"
 #include "input/input.h"
 #include "record.h"
+#include "render/audio_device.h"
 #include "render/frame_renderer.h"
 #include "render/input_mapper.h"
 #include "render/inspector.h"
@@ -199,6 +202,16 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
             engine::Window::open_url(url);
         });
 
+    // Sound: only a window a person sits at opens a device; the mixer and playback exist only then,
+    // because unheard voices would pile up with nothing pulling them.
+    engine::Mixer mixer(44100);
+    engine::AudioDevice speaker;
+    std::optional<engine::AudioPlayback> playback;
+    std::string no_sound = "offscreen window";
+    if (!window.offscreen() && speaker.open(mixer, &no_sound)) playback.emplace(engine, mixer);
+    engine.log().info(playback ? "audio: playing at " + std::to_string(mixer.rate()) + " Hz"
+                               : "audio: no output device (" + no_sound + "); playing silently");
+
     auto& input = engine.service<engine::Input>();
     auto& steps = engine.service<StepCounter>();
     engine::InputMapper mapper(input.state());
@@ -239,6 +252,7 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
     auto run_frame = [&] {
         engine.step_frame();  // draws in frame step 9
         typing.after_frame();
+        if (playback) playback->update();
         if (inspector && engine.time().frame_count() == 2) warn_unoffered_views(engine, inspector->debug_views());
         end_of_frame();
         if (engine.app().quit_requested() || out_of_frames()) ended = true;

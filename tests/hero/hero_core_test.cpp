@@ -180,8 +180,8 @@ TEST(HeroBase, unarmed_attacks_need_a_selection_and_stop_the_gaits) {
         s.frames(3);
         s.hero->weaponState = c.weapon;
         s.anim().set_bool("Sprinting", true);
-        s.input().pointer_press(c.button, {10, 10});
-        s.input().pointer_release(c.button, {10, 10});
+        s.input().press_pointer_button(c.button);
+        s.input().release_pointer_button(c.button);
         s.frame();
         const char* attack = c.button == 0 ? "Attack1" : "Attack2";
         EXPECT_EQ(s.anim().get_bool(attack), c.attacks) << attack;
@@ -277,6 +277,7 @@ TEST(HeroBase, root_motion_moves_the_hero_only_on_the_ground_and_in_combat) {
         HeroScene s;
         s.frames(3);
         s.hero->baseState = state;
+        s.hero->swimSpeed = 0;  // swimming moves the hero by itself; only root motion is in question
         s.input().set_axis("Vertical", 1);
         const Vec3 from = s.player->position();
         s.seconds(1);

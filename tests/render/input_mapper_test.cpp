@@ -112,7 +112,7 @@ TEST(InputMapper, wheel_zooms_for_one_frame) {
     EXPECT_EQ(m.state.axis("Mouse ScrollWheel"), 0);
 }
 
-TEST(InputMapper, left_button_and_first_finger_are_pointer_zero_with_the_origin_at_the_bottom) {
+TEST(InputMapper, the_left_button_is_pointer_zero_and_every_finger_a_pointer_of_its_own) {
     Mapped m;
     m.frame({mouse(T::MouseDown, 0, {200, 20})});
     EXPECT_TRUE(m.state.pointer_button_down(0));
@@ -120,20 +120,31 @@ TEST(InputMapper, left_button_and_first_finger_are_pointer_zero_with_the_origin_
     m.frame({mouse(T::MouseMove, 0, {220, 40}, {20, 20}), mouse(T::MouseUp, 0, {220, 40})});
     EXPECT_TRUE(m.state.pointer_button_up(0));
     EXPECT_EQ(m.state.pointer_position(), Vec2(220, 680));
+    m.frame({mouse(T::MouseDown, 1, {220, 40})});
+    EXPECT_TRUE(m.state.pointer_button_down(1)) << "the right button is pointer button 1";
+    EXPECT_FALSE(m.state.pointer(1).held) << "and no finger";
+    m.frame({mouse(T::MouseUp, 1, {220, 40})});
 
     WindowEvent finger;
     finger.type = T::FingerDown, finger.finger = 7, finger.position = {300, 360};
     WindowEvent second = finger;
     second.finger = 8, second.position = {900, 100};
     m.frame({finger, second});
-    EXPECT_TRUE(m.state.pointer_button_down(0));
-    EXPECT_EQ(m.state.pointer_position(), Vec2(300, 360)) << "a second finger does not move the pointer";
-    second.type = T::FingerUp;
-    m.frame({second});
-    EXPECT_TRUE(m.state.pointer_button(0)) << "lifting the second finger keeps the first one's press";
+    EXPECT_TRUE(m.state.pointer(0).held);
+    EXPECT_EQ(m.state.pointer(0).position, Vec2(300, 360));
+    EXPECT_EQ(m.state.pointer(1).position, Vec2(900, 620)) << "the second finger is pointer 1";
+    EXPECT_EQ(m.state.pointer_position(), Vec2(300, 360)) << "the primary pointer is the first finger";
     finger.type = T::FingerUp;
     m.frame({finger});
+    EXPECT_TRUE(m.state.pointer(1).held) << "lifting the first finger keeps the second one's press";
+    finger.type = T::FingerDown, finger.finger = 9, finger.position = {10, 10};
+    m.frame({finger});
+    EXPECT_EQ(m.state.pointer(0).position, Vec2(10, 710)) << "a new finger takes the lowest free id";
+    second.type = T::FingerUp;
+    finger.type = T::FingerUp;
+    m.frame({second, finger});
     EXPECT_TRUE(m.state.pointer_button_up(0));
+    EXPECT_FALSE(m.state.pointer_button(0));
 }
 
 TEST(InputMapper, losing_focus_releases_everything_held) {

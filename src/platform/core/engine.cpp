@@ -314,6 +314,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
     GameObject& copy = clone_tree(original, parent, map, pairs);
     for (auto& [from, to] : pairs) {
         for (const FieldDesc& f : from->type_->fields) {
+            if (f.read_only) continue;
             Value v = f.get(*from);
             remap(v, map);
             f.set(*to, v);

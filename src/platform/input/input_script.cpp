@@ -87,12 +87,13 @@ public:
         if (verb == "axis") return axis(a);
         if (verb == "button") return button(a);
         if (verb == "pointer") return pointer(a);
+        if (verb == "mouse") return mouse(a);
         if (verb == "click") return click(a);
         if (verb == "call") return call(a);
         if (verb == "tilt") return tilt(a);
         if (verb == "quit") return quit(a);
         throw LineError{"unknown action " + in_quotes(t_[0]) +
-                        " (expected key, axis, button, pointer, click, call, tilt or quit)"};
+                        " (expected key, axis, button, pointer, mouse, click, call, tilt or quit)"};
     }
 
 private:
@@ -158,18 +159,32 @@ private:
                                      ScriptActionKind::PointerUp};
         a.kind = edge("pointer", words, kinds);
         const std::string w = what(2);
-        if (a.kind == ScriptActionKind::PointerMove) {
-            if (args() < 3) throw LineError{w + ": expected a position (X Y)"};
+        // The older move without an id is pointer 0's, so scripts written before fingers had ids play on.
+        if (a.kind == ScriptActionKind::PointerMove && args() == 3) {
             a.position = Vec2(number(1, w), number(2, w));
-            return no_more(3, w);
+            return;
         }
-        if (args() < 4) throw LineError{w + ": expected a button and a position (B X Y)"};
-        const std::string& b = arg(1);
-        if (b.size() != 1 || b[0] < '0' || b[0] >= '0' + InputState::kPointerButtons)
-            throw LineError{w + ": the button must be 0, 1 or 2, got " + in_quotes(b)};
-        a.pointer_button = b[0] - '0';
+        if (args() < 4) throw LineError{w + ": expected a pointer id and a position (ID X Y)"};
+        const std::string& id = arg(1);
+        const bool digits = !id.empty() && id.size() <= 2 && id.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(id) >= InputState::kMaxPointers)
+            throw LineError{w + ": the pointer id must be a whole number from 0 to " +
+                            std::to_string(InputState::kMaxPointers - 1) + ", got " + in_quotes(id)};
+        a.pointer_id = std::stoi(id);
         a.position = Vec2(number(2, w), number(3, w));
         no_more(4, w);
+    }
+
+    // An extra mouse button (1 right, 2 middle) held on its own; button 0 is the pointer.
+    void mouse(ScriptAction& a) {
+        const std::string verb = args() > 0 ? lower(arg(0)) : "";
+        if (verb != "down" && verb != "up") throw LineError{"mouse: expected down or up and a button (1 or 2)"};
+        a.kind = verb == "down" ? ScriptActionKind::MouseButtonDown : ScriptActionKind::MouseButtonUp;
+        const std::string w = what(2);
+        if (args() < 2 || (arg(1) != "1" && arg(1) != "2"))
+            throw LineError{w + ": the button must be 1 (right) or 2 (middle)" + (args() < 2 ? "" : ", got " + in_quotes(arg(1)))};
+        a.pointer_id = arg(1)[0] - '0';
+        no_more(2, w);
     }
 
     void click(ScriptAction& a) {
@@ -304,9 +319,11 @@ bool apply_input_action(const ScriptAction& a, InputState& state) {
         case K::ButtonDown:  state.press_button(a.name); return true;
         case K::ButtonUp:    state.release_button(a.name); return true;
         case K::ButtonTap:   state.press_button(a.name); state.release_button(a.name); return true;
-        case K::PointerDown: state.pointer_press(a.pointer_button, a.position); return true;
-        case K::PointerMove: state.pointer_move(a.position); return true;
-        case K::PointerUp:   state.pointer_release(a.pointer_button, a.position); return true;
+        case K::PointerDown: state.pointer_press(a.pointer_id, a.position); return true;
+        case K::PointerMove: state.pointer_move(a.pointer_id, a.position); return true;
+        case K::PointerUp:   state.pointer_release(a.pointer_id, a.position); return true;
+        case K::MouseButtonDown: state.press_pointer_button(a.pointer_id); return true;
+        case K::MouseButtonUp:   state.release_pointer_button(a.pointer_id); return true;
         case K::Tilt:        state.set_tilt(a.tilt); return true;
         case K::Click: case K::Call: case K::Quit: return false;
     }
@@ -344,10 +361,11 @@ std::string name_token(const std::string& name) {
     return plain ? name : "\"" + name + "\"";
 }
 
+// The shortest text that reads back as the same float.
 std::string number_token(float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
+    auto r = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, r.ptr);
 }
 
 }  // namespace
@@ -357,7 +375,7 @@ std::string format_script_action(const ScriptAction& a) {
     const std::string key(key_name(a.key));
     const std::string at = format_script_time(a.time) + " ";
     auto position = [&] { return number_token(a.position.x) + " " + number_token(a.position.y); };
-    const std::string button = std::to_string(a.pointer_button);
+    const std::string id = std::to_string(a.pointer_id);
     // clang-format off
     switch (a.kind) {
         case K::KeyDown:     return at + "key down " + key;
@@ -367,9 +385,11 @@ std::string format_script_action(const ScriptAction& a) {
         case K::ButtonDown:  return at + "button down " + name_token(a.name);
         case K::ButtonUp:    return at + "button up " + name_token(a.name);
         case K::ButtonTap:   return at + "button tap " + name_token(a.name);
-        case K::PointerDown: return at + "pointer down " + button + " " + position();
-        case K::PointerMove: return at + "pointer move " + position();
-        case K::PointerUp:   return at + "pointer up " + button + " " + position();
+        case K::PointerDown: return at + "pointer down " + id + " " + position();
+        case K::PointerMove: return at + "pointer move " + id + " " + position();
+        case K::PointerUp:   return at + "pointer up " + id + " " + position();
+        case K::MouseButtonDown: return at + "mouse down " + id;
+        case K::MouseButtonUp:   return at + "mouse up " + id;
         case K::Click:       return at + "click " + name_token(a.name);
         case K::Call:
             return at + "call " + name_token(a.name) + " " + name_token(a.operation) +

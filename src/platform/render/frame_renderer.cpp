@@ -18,6 +18,7 @@
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/pointer_events.h"
+#include "ui/touch_controls.h"
 #include "ui/ui_rect.h"
 #include "ui/widgets.h"
 
@@ -481,8 +482,10 @@ void FrameRenderer::draw_widgets(GameObject& o, float scale, const Canvas& canva
             Color color = image->color;
             if (button) {
                 auto* pointer = engine_.find_service<PointerEvents>();
-                bool pressed = pointer && pointer->pressed_is_ui() && pointer->pressed() == &o;
-                color = button_look(color, *button, pressed);
+                color = button_look(color, *button, pointer && pointer->holds_ui_press(o));
+            } else if (const TouchButton* touch = o.get_component<TouchButton>();
+                       touch && touch->is_active_and_enabled() && touch->held) {
+                color = Color(color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, color.a);  // as a pressed button
             }
             GLuint texture = image->sprite.empty() ? 0 : textures_->sprite_named(image->sprite);
             batch_->rect(min, max, color, texture);

@@ -17,35 +17,51 @@ void InputMapper::handle(const WindowEvent& e) {
             return key(e.key, e.type == T::KeyDown);
         case T::MouseDown:
             if (e.button < 0 || e.button >= InputState::kPointerButtons || mouse_held_[e.button]) return;
+            if (e.button == 0 && fingers_[0]) return;  // a finger holds pointer 0
             mouse_held_[e.button] = true;
-            return pointer(ScriptActionKind::PointerDown, e.button, to_screen(e.position));
+            if (e.button != 0) return mouse_button(e.button, true);
+            return pointer(ScriptActionKind::PointerDown, 0, to_screen(e.position));
         case T::MouseUp:
             if (e.button < 0 || e.button >= InputState::kPointerButtons || !mouse_held_[e.button]) return;
             mouse_held_[e.button] = false;
-            return pointer(ScriptActionKind::PointerUp, e.button, to_screen(e.position));
+            if (e.button != 0) return mouse_button(e.button, false);
+            return pointer(ScriptActionKind::PointerUp, 0, to_screen(e.position));
         case T::MouseMove:
             if (mouse_held_[kRightButton]) look_motion_ += e.motion;
-            if (!finger_) pointer(ScriptActionKind::PointerMove, 0, to_screen(e.position));
+            if (!fingers_[0]) pointer(ScriptActionKind::PointerMove, 0, to_screen(e.position));
             return;
         case T::Wheel:
             wheel_ += e.wheel;
             return;
-        case T::FingerDown:
-            if (finger_) return;  // one pointer: later fingers go unseen until the first lifts
-            finger_ = e.finger;
-            return pointer(ScriptActionKind::PointerDown, 0, to_screen(e.position));
+        case T::FingerDown: {
+            if (slot_of(e.finger) >= 0) return;
+            int slot = -1;
+            for (int i = mouse_held_[0] ? 1 : 0; i < InputState::kMaxPointers && slot < 0; ++i)
+                if (!fingers_[i]) slot = i;
+            if (slot < 0) return;  // more fingers than pointers: the extra ones go unseen
+            fingers_[slot] = e.finger;
+            return pointer(ScriptActionKind::PointerDown, slot, to_screen(e.position));
+        }
         case T::FingerMove:
-            if (finger_ == e.finger) pointer(ScriptActionKind::PointerMove, 0, to_screen(e.position));
+            if (int slot = slot_of(e.finger); slot >= 0) pointer(ScriptActionKind::PointerMove, slot, to_screen(e.position));
             return;
-        case T::FingerUp:
-            if (finger_ != e.finger) return;
-            finger_.reset();
-            return pointer(ScriptActionKind::PointerUp, 0, to_screen(e.position));
+        case T::FingerUp: {
+            const int slot = slot_of(e.finger);
+            if (slot < 0) return;
+            fingers_[slot].reset();
+            return pointer(ScriptActionKind::PointerUp, slot, to_screen(e.position));
+        }
         case T::FocusLost:
             return release_all();
         case T::Text:
             return;
     }
+}
+
+int InputMapper::slot_of(int64_t finger) const {
+    for (int i = 0; i < InputState::kMaxPointers; ++i)
+        if (fingers_[i] == finger) return i;
+    return -1;
 }
 
 void InputMapper::key(KeyCode k, bool down) {
@@ -91,11 +107,18 @@ void InputMapper::emit(ScriptAction action) {
     if (recorder_) recorder_(action);
 }
 
-void InputMapper::pointer(ScriptActionKind kind, int button, Vec2 position) {
+void InputMapper::pointer(ScriptActionKind kind, int id, Vec2 position) {
     ScriptAction a;
     a.kind = kind;
-    a.pointer_button = button;
-    a.position = pointer_at_ = position;
+    a.pointer_id = id;
+    a.position = position;
+    emit(std::move(a));
+}
+
+void InputMapper::mouse_button(int button, bool down) {
+    ScriptAction a;
+    a.kind = down ? ScriptActionKind::MouseButtonDown : ScriptActionKind::MouseButtonUp;
+    a.pointer_id = button;
     emit(std::move(a));
 }
 
@@ -114,12 +137,16 @@ void InputMapper::release_all() {
     for (int b = 0; b < InputState::kPointerButtons; ++b)
         if (mouse_held_[b]) {
             mouse_held_[b] = false;
-            pointer(ScriptActionKind::PointerUp, b, pointer_at_);
+            if (b == 0)
+                pointer(ScriptActionKind::PointerUp, 0, state_.pointer(0).position);
+            else
+                mouse_button(b, false);
         }
-    if (finger_) {
-        finger_.reset();
-        pointer(ScriptActionKind::PointerUp, 0, pointer_at_);
-    }
+    for (int i = 0; i < InputState::kMaxPointers; ++i)
+        if (fingers_[i]) {
+            fingers_[i].reset();
+            pointer(ScriptActionKind::PointerUp, i, state_.pointer(i).position);
+        }
     look_motion_ = {};
 }
 

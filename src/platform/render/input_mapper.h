@@ -1,8 +1,9 @@
 // What a person does at the window, turned into the input layer's touch controls: keys as the
 // emulated keys, WASD and the arrows as the "Horizontal" and "Vertical" axes, mouse motion with the
-// right button held as "Mouse X" / "Mouse Y", the wheel as "Mouse ScrollWheel", the left button and
-// the first finger as pointer 0, Escape as the back key. It knows nothing of SDL, so it is tested
-// without a window.
+// right button held as "Mouse X" / "Mouse Y", the wheel as "Mouse ScrollWheel", the left button as
+// pointer 0 and every finger as a pointer of its own (the lowest free id, as phones number them),
+// the right and middle buttons as pointer buttons 1 and 2, Escape as the back key. It knows nothing
+// of SDL, so it is tested without a window.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -65,18 +66,20 @@ private:
     void update_move_axes();
     void release_all();
     void emit(ScriptAction action);
-    void pointer(ScriptActionKind kind, int button, Vec2 position);
+    void pointer(ScriptActionKind kind, int id, Vec2 position);
+    void mouse_button(int button, bool down);
     void axis(const char* name, float value);
 
     InputState& state_;
     std::function<void(const ScriptAction&)> recorder_;
-    Vec2 pointer_at_;  // where this mapper last put the pointer
     int height_ = 0;
     // The held state of the keys behind the move axes: A D W S Left Right Up Down.
     std::array<bool, 8> move_keys_{};
     std::array<bool, kKeyCount> keys_held_{};
     std::array<bool, InputState::kPointerButtons> mouse_held_{};
-    std::optional<int64_t> finger_;  // the finger that drives pointer 0
+    // The touch id on each pointer (none: free); pointer 0 is also the mouse's while its left button is held.
+    std::array<std::optional<int64_t>, InputState::kMaxPointers> fingers_{};
+    int slot_of(int64_t finger) const;
     Vec2 look_motion_;
     float wheel_ = 0;
     bool look_axes_set_ = false, wheel_set_ = false;

@@ -25,12 +25,16 @@ bool TextEntry::handle(const WindowEvent& e) {
     return true;
 }
 
+// A field takes the typing when a finger lands on it, and gives it up when one lands elsewhere. The
+// field's own finger is claimed by it, so this asks each finger, not the raw pointer button.
 void TextEntry::after_frame() {
-    if (!engine_.service<Input>().pointer_button_down(0)) return;
     auto* pointer = engine_.find_service<PointerEvents>();
-    GameObject* pressed = pointer ? pointer->pressed() : nullptr;
-    InputField* field = pressed ? pressed->get_component<InputField>() : nullptr;
-    focus_ = field && field->interactable ? field : nullptr;
+    for (const InputState::Pointer& p : engine_.service<Input>().state().pointers()) {
+        if (!p.down) continue;
+        GameObject* pressed = pointer ? pointer->pressed(p.id) : nullptr;
+        InputField* field = pressed ? pressed->get_component<InputField>() : nullptr;
+        focus_ = field && field->interactable ? field : nullptr;
+    }
 }
 
 }  // namespace engine

@@ -358,6 +358,9 @@ private:
     void read_field(const TypeDesc& type, JsonValue value, const Place& place, FieldValues& out) {
         const FieldDesc* field = type.field(value.key());
         if (!field) return error(place, type.name + " has no field " + in_quotes(value.key()));
+        if (field->read_only)
+            return error(place, type.name + "." + field->name +
+                                    " is run-time state the dump shows; scene data cannot set it");
         Value v;
         if (convert(value, *field->type, place, v)) out.emplace_back(field, std::move(v));
     }
