@@ -14,6 +14,7 @@
 #include "camera/line_renderer.h"
 #include "core/engine.h"
 #include "input/input.h"
+#include "formation_view.h"
 #include "record.h"
 #include "render/audio_device.h"
 #include "render/frame_renderer.h"
@@ -193,6 +194,7 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
         std::string why;
         if (!o.debug_views.empty()) engine::parse_debug_views(o.debug_views, inspector->debug_views(), &why);
         renderer.set_debug_views(&inspector->debug_views());
+        offer_formation_view(engine);
         if (o.inspector) inspector->toggle();
     }
     // A person at a screen follows links in their browser; an offscreen run (a test) only logs them.
