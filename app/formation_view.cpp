@@ -38,7 +38,9 @@ void leader(std::vector<DebugRay>& out, const game::LdrCreate& create) {
         for (size_t c = 0; c < rows[r].size(); ++c) {
             const game::PFEStatus s = rows[r][c];
             if (s == game::PFEStatus::Form) continue;
-            const Color colour = s == game::PFEStatus::Taken ? kTaken : s == game::PFEStatus::Obstr ? kObstructed : kFree;
+            const Color colour = s == game::PFEStatus::Taken   ? kTaken
+                                 : s == game::PFEStatus::Obstr ? kObstructed
+                                                               : kFree;
             const Vec3 at = create.v3PositionToVector(static_cast<int>(c) - movement->XMinWidth(),
                                                       static_cast<int>(r) - movement->YMinDepth());
             square(out, at + lift, right, forward, 0.2f, colour);

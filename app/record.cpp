@@ -25,8 +25,8 @@ void InputRecorder::add(int64_t frame, engine::ScriptAction action) {
 
 void InputRecorder::unreplayable(int64_t frame, const std::string& what, const std::string& why) {
     if (!out_.is_open()) return;
-    out_ << "# " << engine::format_script_time(static_cast<double>(frame) * frame_delta_) << " not recorded: "
-         << what << '\n';
+    out_ << "# " << engine::format_script_time(static_cast<double>(frame) * frame_delta_)
+         << " not recorded: " << what << '\n';
     if (warned_.insert(what).second)
         warning_ = "record: " + what + " cannot be written in an input script (" + why +
                    "); the replay goes its own way from frame " + std::to_string(frame);

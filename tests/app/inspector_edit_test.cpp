@@ -1,6 +1,7 @@
 // The inspector's field editing: what the person sets through the registry is what the next frame
 // runs with and what the state dump reports; refused values leave the field as it was and say why.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "camera/camera.h"
@@ -28,7 +29,8 @@ protected:
         ironwing::register_all(eng->registry());
         ironwing::configure_runner(hooks);
         std::vector<std::string> errors;
-        ASSERT_TRUE(eng->service<engine::SceneManager>().load_scene_file(eng.write_file("edit.json", kScene), &errors))
+        ASSERT_TRUE(eng->service<engine::SceneManager>().load_scene_file(eng.write_file("edit.json", kScene),
+                                                                         &errors))
             << (errors.empty() ? "" : errors[0]);
         eng->step_frame();
     }
@@ -63,7 +65,8 @@ TEST_F(InspectorEditing, numbers_bools_enumerations_and_colours_show_in_the_next
     EXPECT_EQ(engine::edit_field(camera, field(camera, "fieldOfView"), engine::Value::of(35.0f)), "");
     EXPECT_EQ(engine::edit_field(camera, field(camera, "orthographic"), engine::Value::of(true)), "");
     EXPECT_EQ(engine::edit_enum_field(renderer, field(renderer, "shape"), "sphere"), "");
-    EXPECT_EQ(engine::edit_field(renderer, field(renderer, "color"), engine::Value::vec4(0.2f, 0.4f, 0.6f, 1)), "");
+    EXPECT_EQ(
+        engine::edit_field(renderer, field(renderer, "color"), engine::Value::vec4(0.2f, 0.4f, 0.6f, 1)), "");
     json cam = dumped("Main Camera", "Camera"), shape = dumped("Box", "Renderer");
     EXPECT_FLOAT_EQ(cam["fieldOfView"].get<float>(), 35);
     EXPECT_EQ(cam["orthographic"], true);

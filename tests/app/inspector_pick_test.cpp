@@ -27,13 +27,15 @@ protected:
     void SetUp() override {
         ironwing::register_all(eng->registry());
         std::vector<std::string> errors;
-        ASSERT_TRUE(eng->service<engine::SceneManager>().load_scene_file(eng.write_file("pick.json", kScene), &errors))
+        ASSERT_TRUE(eng->service<engine::SceneManager>().load_scene_file(eng.write_file("pick.json", kScene),
+                                                                         &errors))
             << (errors.empty() ? "" : errors[0]);
         eng->run_frames(2);
         // The main camera's view as the renderer would set it up.
         const engine::Camera& c = *engine::Camera::main(*eng);
         view->eye = c.object().position();
-        view->forward = engine::Vec3::forward(), view->right = engine::Vec3::right(), view->up = engine::Vec3::up();
+        view->forward = engine::Vec3::forward(), view->right = engine::Vec3::right(),
+        view->up = engine::Vec3::up();
         view->tan_half_fov = std::tan(30 * engine::kDeg2Rad);
         view->aspect = c.aspect();
     }
@@ -53,7 +55,8 @@ protected:
 };
 
 TEST_F(Picking, a_click_selects_the_widget_else_the_collider_else_the_nearest_shape) {
-    const float w = static_cast<float>(eng->app().screen_width()), h = static_cast<float>(eng->app().screen_height());
+    const float w = static_cast<float>(eng->app().screen_width()),
+                h = static_cast<float>(eng->app().screen_height());
     const engine::Vec2 button = eng->find("Btn")->get_component<engine::UiRect>()->screen_rect().center();
     EXPECT_EQ(picked_at(button), "Btn");
     EXPECT_EQ(picked_at(on_screen("Crate")), "Crate");

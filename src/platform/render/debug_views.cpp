@@ -97,7 +97,7 @@ void collider(Lines& l, const Collider& col) {
     if (auto* p = dynamic_cast<const CapsuleCollider*>(&col)) {
         const int axis = std::clamp(p->direction, 0, 2);
         const float along = std::fabs(axis == 0 ? scale.x : axis == 1 ? scale.y : scale.z);
-        const float across = axis == 0 ? std::max(std::fabs(scale.y), std::fabs(scale.z))
+        const float across = axis == 0   ? std::max(std::fabs(scale.y), std::fabs(scale.z))
                              : axis == 1 ? std::max(std::fabs(scale.x), std::fabs(scale.z))
                                          : std::max(std::fabs(scale.x), std::fabs(scale.y));
         return capsule(l, o.transform_point(p->center), o.rotation(), axis, p->radius * across,
@@ -110,7 +110,8 @@ void collider(Lines& l, const Collider& col) {
 void colliders(Engine& engine, Lines& l) {
     for (Component* c : engine.components()) {
         if (!c || !c->is_active_and_enabled()) continue;
-        if (auto* col = dynamic_cast<const Collider*>(c)) collider(l, *col);
+        if (auto* col = dynamic_cast<const Collider*>(c))
+            collider(l, *col);
         else if (auto* b2 = dynamic_cast<const BoxCollider2D*>(c))
             box(l, b2->object(), Vec3(b2->offset.x, b2->offset.y, 0), Vec3(b2->size.x, b2->size.y, 0),
                 b2->isTrigger ? kTrigger : kSolid);
@@ -198,7 +199,9 @@ bool parse_debug_views(std::string_view list, DebugViews& views, std::string* er
         const bool word = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         });
-        if (!word) return *error = "\"" + std::string(name) + "\" is not a view name (" + debug_view_names() + ")", false;
+        if (!word)
+            return *error = "\"" + std::string(name) + "\" is not a view name (" + debug_view_names() + ")",
+                   false;
         views.offered.insert(std::string(name));  // a subsystem's view: known once it is offered
     }
     return true;

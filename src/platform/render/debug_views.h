@@ -16,13 +16,14 @@ namespace engine {
 class Engine;
 
 struct DebugViews {
-    bool colliders = false, contacts = false, casts = true, navmesh = false, paths = false,
-         markers = false, sight = false;
+    bool colliders = false, contacts = false, casts = true, navmesh = false, paths = false, markers = false,
+         sight = false;
     // Views offered by subsystems, by name, switched on; `all_offered` shows every one.
     std::set<std::string> offered;
     bool all_offered = false;
     bool any() const {
-        return colliders || contacts || navmesh || paths || markers || sight || all_offered || !offered.empty();
+        return colliders || contacts || navmesh || paths || markers || sight || all_offered ||
+               !offered.empty();
     }
 };
 

@@ -22,7 +22,8 @@ bool finite(const Value& v) {
 std::string edit_field(Component& c, const FieldDesc& f, const Value& value) {
     // A NaN typed into a number would spread through physics and layout before anyone sees it.
     if (!finite(value)) return f.name + ": not a finite number";
-    if (!f.set || !f.set(c, value)) return f.name + ": a " + f.type->name + " cannot take " + value.describe();
+    if (!f.set || !f.set(c, value))
+        return f.name + ": a " + f.type->name + " cannot take " + value.describe();
     return "";
 }
 

@@ -48,9 +48,9 @@ public:
 
 private:
     // W S A D Q E, both shifts.
-    static constexpr std::array<KeyCode, 8> kKeys = {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D,
-                                                     KeyCode::Q, KeyCode::E, KeyCode::LeftShift,
-                                                     KeyCode::RightShift};
+    static constexpr std::array<KeyCode, 8> kKeys = {KeyCode::W,         KeyCode::A,         KeyCode::S,
+                                                     KeyCode::D,         KeyCode::Q,         KeyCode::E,
+                                                     KeyCode::LeftShift, KeyCode::RightShift};
     float axis(int positive, int negative) const {
         return (held_[static_cast<size_t>(positive)] ? 1.0f : 0.0f) -
                (held_[static_cast<size_t>(negative)] ? 1.0f : 0.0f);

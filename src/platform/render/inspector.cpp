@@ -104,7 +104,8 @@ void Inspector::pick_at(Vec2 screen, const std::optional<ViewSetup>& view) {
             const Vec3 rel = p - view->eye;
             const float depth = Vec3::dot(rel, view->forward);
             if (depth <= 0) continue;
-            const float sx = (Vec3::dot(rel, view->right) / (depth * view->tan_half_fov * view->aspect) + 1) * 0.5f * w;
+            const float sx =
+                (Vec3::dot(rel, view->right) / (depth * view->tan_half_fov * view->aspect) + 1) * 0.5f * w;
             const float sy = (Vec3::dot(rel, view->up) / (depth * view->tan_half_fov) + 1) * 0.5f * h;
             const float d = (sx - screen.x) * (sx - screen.x) + (sy - screen.y) * (sy - screen.y);
             if (d < best) best = d, picked = &r->object();
@@ -115,7 +116,8 @@ void Inspector::pick_at(Vec2 screen, const std::optional<ViewSetup>& view) {
     if (Component* waiting = picking_component_.get()) {
         // A reference field asked for this pick.
         if (const TypeDesc* t = waiting->type())
-            if (const FieldDesc* f = t->field(picking_field_)) edit_error_ = edit_reference_field(*waiting, *f, picked);
+            if (const FieldDesc* f = t->field(picking_field_))
+                edit_error_ = edit_reference_field(*waiting, *f, picked);
         picking_component_ = nullptr;
         return;
     }
@@ -179,8 +181,10 @@ void Inspector::draw_views() {
             bool on = views_.all_offered || views_.offered.count(entry.first);
             if (!ImGui::Checkbox(entry.first.c_str(), &on)) continue;
             views_.all_offered = false;
-            if (on) views_.offered.insert(entry.first);
-            else views_.offered.erase(entry.first);
+            if (on)
+                views_.offered.insert(entry.first);
+            else
+                views_.offered.erase(entry.first);
         }
     bool free = free_camera_on_;
     if (ImGui::Checkbox("Free camera (WASD QE, right button looks)", &free)) {
@@ -201,7 +205,8 @@ void Inspector::draw_tree(GameObject& o) {
     if (!o.active_in_hierarchy()) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
         if (picking_component_) {
-            if (const FieldDesc* f = picking_component_->type() ? picking_component_->type()->field(picking_field_) : nullptr)
+            if (const FieldDesc* f =
+                    picking_component_->type() ? picking_component_->type()->field(picking_field_) : nullptr)
                 edit_error_ = edit_reference_field(*picking_component_.get(), *f, &o);
             picking_component_ = nullptr;
         } else {
@@ -223,7 +228,8 @@ void Inspector::draw_selected() {
     const Vec3 p = o->position();
     ImGui::Text("world position %.2f %.2f %.2f", p.x, p.y, p.z);
     if (!edit_error_.empty()) ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", edit_error_.c_str());
-    if (picking_component_) ImGui::TextColored(ImVec4(1, 0.85f, 0.35f, 1), "Pick the object for %s ...", picking_field_.c_str());
+    if (picking_component_)
+        ImGui::TextColored(ImVec4(1, 0.85f, 0.35f, 1), "Pick the object for %s ...", picking_field_.c_str());
     for (const auto& c : o->components()) draw_component(*c);
 }
 
@@ -326,7 +332,8 @@ void Inspector::draw_log() {
     ImGui::BeginChild("log", ImVec2(0, 200), true, ImGuiWindowFlags_HorizontalScrollbar);
     const std::string_view filter(log_filter_);
     for (const LogLine& line : log_.lines()) {
-        if (!filter.empty() && line.text.find(filter) == std::string::npos && filter != level_name(line.level))
+        if (!filter.empty() && line.text.find(filter) == std::string::npos &&
+            filter != level_name(line.level))
             continue;
         ImGui::TextColored(level_colour(line.level), "[%lld] %s", static_cast<long long>(line.frame),
                            line.text.c_str());
