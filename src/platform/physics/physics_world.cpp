@@ -131,6 +131,20 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, L
 
 void PhysicsWorld::sync_transforms() { impl_->sync_in(0, false); }
 
+void PhysicsWorld::contact_points(std::vector<Vec3>& out) const {
+    out.clear();
+    const auto& dispatcher = *impl_->dispatcher;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() > 0) continue;
+            const btVector3& w = p.getPositionWorldOnB();
+            out.emplace_back(w.x(), w.y(), w.z());
+        }
+    }
+}
+
 size_t PhysicsWorld::collider_count() const { return impl_->colliders.size(); }
 
 size_t PhysicsWorld::body_count() const { return impl_->bodies.size(); }

@@ -79,6 +79,9 @@ public:
     // Moves every collider and body to where its object is now (otherwise done before each step).
     void sync_transforms();
 
+    // Where colliders touch as the last step left them (points at distance <= 0), for debug views.
+    void contact_points(std::vector<Vec3>& out) const;
+
     size_t collider_count() const;  // 3D colliders in the world
     size_t body_count() const;
 
