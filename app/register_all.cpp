@@ -22,6 +22,7 @@
 #include "tween/register.h"
 #include "ui/pointer_events.h"
 #include "ui/register.h"
+#include "vehicles/register.h"
 
 namespace ironwing {
 
@@ -42,6 +43,7 @@ void register_all(engine::Registry& registry) {
     game::register_frontend(registry);
     game::register_missions(registry);
     game::register_hero(registry);
+    game::register_vehicles(registry);
     game::register_effects(registry);
     game::register_dragkit(registry);
     register_demo(registry);

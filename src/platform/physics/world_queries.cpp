@@ -220,7 +220,14 @@ struct ControllerFilter {
     bool passes(const btBroadphaseProxy* p) const {
         const ProxyOwner* o = owner_of(static_cast<const btCollisionObject*>(p->m_clientObject));
         if (!o || o == &self || o->trigger) return false;
-        return world.layers_collide(self.collider->object().layer(), o->layer);
+        // Its own tree is passed through anyway: leave it out before Bullet computes the contact
+        // (a car's body overlaps its own controller, and penetration tests are the dear ones).
+        const GameObject& me = self.collider->object();
+        const Body* body = o->kind == ProxyOwner::Kind::Body ? static_cast<const BodyRec&>(*o).body : nullptr;
+        if (o->kind == ProxyOwner::Kind::Collider ? in_tree(static_cast<const ColliderRec&>(*o), me)
+                                                  : body && body->object().is_child_of(me))
+            return false;
+        return world.layers_collide(me.layer(), o->layer);
     }
     bool accepts(const ColliderRec* c) const {
         return c && c != &self && !c->trigger && !in_tree(*c, self.collider->object()) &&
