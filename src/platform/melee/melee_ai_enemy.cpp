@@ -106,8 +106,9 @@ void MeleeAIEnemy::chase(float dt, MeleeCharacter& foe) {
 
 void MeleeAIEnemy::fight(float dt, MeleeCharacter& foe) {
     if (state != MeleeAIState::Attack) {
+        // A wind-up before the first blow on closing in; a hit it took does not start it again.
+        if (state != MeleeAIState::Hit) cooldown_ = std::max(cooldown_, attackCooldown * 0.5f);
         state = MeleeAIState::Attack;
-        cooldown_ = std::max(cooldown_, attackCooldown * 0.5f);  // a wind-up before the first blow
     }
     has_path_ = false;
     Vec3 to = foe.object().position() - object().position();
