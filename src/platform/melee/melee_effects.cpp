@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void MeleeHitEffects::TriggerHitParticle(Value effect) {
+void MeleeHitEffects::TriggerHitParticle(const Value& effect) {
     MeleeHitEffect e = MeleeHitEffect::from_value(effect);
     ++particles;
     lastAttack = e.attackName;

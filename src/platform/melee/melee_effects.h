@@ -25,7 +25,7 @@ public:
     std::string lastAttack;  // attack name of the latest hit particle
     float lastVibration = 0; // strength of the latest vibration, 0..1
 
-    void TriggerHitParticle(Value effect);
+    void TriggerHitParticle(const Value& effect);
     void PlayHitSound();
     void GamepadVibration(float strength);
 
@@ -37,7 +37,7 @@ public:
             .field("vibrations", &MeleeHitEffects::vibrations)
             .field("lastAttack", &MeleeHitEffects::lastAttack)
             .field("lastVibration", &MeleeHitEffects::lastVibration);
-        d.op("TriggerHitParticle", &MeleeHitEffects::TriggerHitParticle)
+        d.op_value("TriggerHitParticle", [](MeleeHitEffects& c, const Value& v) { c.TriggerHitParticle(v); })
             .op("PlayHitSound", &MeleeHitEffects::PlayHitSound)
             .op("GamepadVibration", &MeleeHitEffects::GamepadVibration);
     }
