@@ -105,3 +105,28 @@ INSTANTIATE_TEST_SUITE_P(Demos, FightingMission,
                          });
 
 }  // namespace
+
+namespace {
+
+class LaserSwitch : public iwtest::ScenarioTest {};
+
+TEST_F(LaserSwitch, the_eye_buttons_switch_the_heros_laser_on_and_off) {
+    const std::string script = write("laser.input",
+                                     "4.0 click Ok\n"
+                                     "5.0 click Btn_Eye\n"
+                                     "6.0 click Btn_EyeOff\n");
+    iwtest::RunResult r = run_scene({"GamePlay", "--set", "CurrentLevel=5", "--input", script, "--seconds", "7"});
+    ASSERT_EQ(r.status, 0) << r.output();
+    const json dump = read_dump();
+    const json* origin = iwtest::find_object(dump["objects"], "origin");
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ((*origin)["active"], false);
+    // The beam rests on the first dealer for the second it is on, and not after.
+    size_t first = log.find("Die Enemy"), last = log.rfind("Die Enemy");
+    ASSERT_NE(first, std::string::npos) << log;
+    auto frame_of = [&](size_t at) { return std::stoi(log.substr(log.rfind('[', at) + 1)); };
+    EXPECT_NEAR(frame_of(first), 300, 3);
+    EXPECT_NEAR(frame_of(last), 360, 3);
+}
+
+}  // namespace
