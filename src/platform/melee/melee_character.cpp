@@ -24,7 +24,7 @@ MeleeHitEffect MeleeHitEffect::from_value(const Value& v) {
 }
 
 void MeleeCharacter::on_start() {
-    healthSlider = nullptr;
+    // A bar of a screen canvas may have named itself already; one among the children comes first.
     for (GameObject* c : object().children())
         if (auto* bar = c->get_component<MeleeHealthBar>()) {
             healthSlider = bar;

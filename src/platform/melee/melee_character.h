@@ -27,6 +27,7 @@ namespace engine {
 
 class GameObject;
 class MeleeHealthBar;
+class MeleeCharacter;
 
 // One hit, as an attacker of the package delivers it.
 struct MeleeDamage {

@@ -19,6 +19,7 @@ void set_width(const Ref<GameObject>& bar, float x) {
 }  // namespace
 
 MeleeCharacter* MeleeHealthBar::owner() const {
+    if (character) return character.get();
     for (GameObject* o = object().parent(); o; o = o->parent())
         if (auto* c = o->get_component<MeleeCharacter>()) return c;
     return nullptr;
@@ -29,6 +30,12 @@ void MeleeHealthBar::show_loss(float damage) {
     trailing = std::max(trailing, value);
     if (MeleeCharacter* c = owner()) value = fraction(*c);
     draw();
+}
+
+void MeleeHealthBar::on_start() {
+    // A bar elsewhere (on a screen canvas) is the character's own bar when it has none among its
+    // children, so its hits show as losses there.
+    if (character && !character->healthSlider) character->healthSlider = this;
 }
 
 void MeleeHealthBar::on_frame() {

@@ -5,20 +5,21 @@
 // Tunables: fill, lossFill (objects; either may be absent), lossSpeed 0.5 (fractions of the bar per
 // second the trailing loss shrinks at), hideWhenFull false.
 #pragma once
-#include "core/component.h"
+#include "core/engine.h"
 #include "core/ref.h"
 #include "core/registry.h"
+#include "melee/melee_character.h"
 
 namespace engine {
 
 class GameObject;
-class MeleeCharacter;
 
 class MeleeHealthBar : public Component {
 public:
     Ref<GameObject> fill;
     Ref<GameObject> lossFill;
     float lossSpeed = 0.5f;
+    Ref<MeleeCharacter> character;
 
     float value = 1;     // health / maximum, 0..1, as last shown
     float trailing = 1;  // where the loss bar ends, >= value
@@ -31,6 +32,7 @@ public:
         d.field("fill", &MeleeHealthBar::fill)
             .field("lossFill", &MeleeHealthBar::lossFill)
             .field("lossSpeed", &MeleeHealthBar::lossSpeed)
+            .field("character", &MeleeHealthBar::character)
             .field("value", &MeleeHealthBar::value)
             .field("trailing", &MeleeHealthBar::trailing)
             .field("lastLoss", &MeleeHealthBar::lastLoss);
@@ -38,6 +40,7 @@ public:
     }
 
 private:
+    void on_start() override;
     void on_frame() override;
     MeleeCharacter* owner() const;
     void draw();
