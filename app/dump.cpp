@@ -186,6 +186,10 @@ void print(const json& j, int indent, std::string& out) {
 
 }  // namespace
 
+std::string field_value_json(const engine::Value& value, const engine::FieldType& type) {
+    return field_value(value, type).dump();
+}
+
 std::string dump_state(engine::Engine& engine, const RunnerHooks& hooks) {
     const engine::Time& t = engine.time();
     json out = json::object();

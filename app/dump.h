@@ -15,9 +15,14 @@
 
 namespace engine {
 class Engine;
+struct FieldType;
+struct Value;
 }
 
 namespace ironwing {
+
+// One field's value as the dump writes it (compact JSON).
+std::string field_value_json(const engine::Value& value, const engine::FieldType& type);
 
 std::string dump_state(engine::Engine& engine, const RunnerHooks& hooks);
 // Writes the dump beside `file` and renames it into place, so a reader never sees half a dump.

@@ -8,9 +8,14 @@
 #include <map>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "core/engine.h"
+#include "describe.h"
 #include "dump.h"
+#include "play.h"
 #include "input/input.h"
+#include "monkey.h"
 #include "register_all.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_manager.h"
@@ -21,6 +26,13 @@ namespace ironwing {
 namespace {
 
 constexpr int kOk = 0, kInternal = 1, kBadArguments = 2, kBadData = 3;
+
+// Bounds that keep the frame count and the clock far from overflow: a run of a thousand years at
+// the highest frame rate still counts its frames exactly.
+constexpr double kMaxSeconds = 1e9;
+constexpr double kMaxFps = 1000;
+constexpr double kMaxFixedStep = 1;
+constexpr int kMaxScreenSide = 16384;
 
 const char* const kAdsModes[] = {"fill", "none", "interstitial", "video", "video-skip"};
 
@@ -44,8 +56,8 @@ std::string quoted(const std::string& s) {
 // Each option reads its value into the options, or returns why it cannot.
 using OptionReader = std::function<std::string(const std::string& value, RunOptions& o)>;
 
-std::string read_positive(const std::string& v, double& out, const char* what) {
-    if (!whole_double(v, out) || out <= 0) return std::string("expects ") + what + ", not " + quoted(v);
+std::string read_positive(const std::string& v, double& out, double most, const char* what) {
+    if (!whole_double(v, out) || out <= 0 || out > most) return std::string("expects ") + what + ", not " + quoted(v);
     return "";
 }
 
@@ -68,7 +80,8 @@ const std::map<std::string, OptionReader>& option_readers() {
         {"--seconds",
          [](const std::string& v, RunOptions& o) {
              double s = 0;
-             if (!whole_double(v, s) || s < 0) return "expects a number of seconds, not " + quoted(v);
+             if (!whole_double(v, s) || s < 0 || s > kMaxSeconds)
+                 return "expects a number of seconds from 0 to 1e9, not " + quoted(v);
              o.seconds = s;
              return std::string();
          }},
@@ -80,25 +93,34 @@ const std::map<std::string, OptionReader>& option_readers() {
              return std::string();
          }},
         {"--fps", [](const std::string& v,
-                     RunOptions& o) { return read_positive(v, o.fps, "a positive frame rate"); }},
+                     RunOptions& o) { return read_positive(v, o.fps, kMaxFps, "a frame rate above 0, at most 1000"); }},
         {"--fixed-step",
          [](const std::string& v, RunOptions& o) {
-             return read_positive(v, o.fixed_step, "a positive step in seconds");
+             return read_positive(v, o.fixed_step, kMaxFixedStep, "a step in seconds above 0, at most 1");
          }},
         {"--screen",
          [](const std::string& v, RunOptions& o) {
              auto x = v.find('x');
              int w = 0, h = 0;
              if (x == std::string::npos || !whole_integer(v.substr(0, x), w) ||
-                 !whole_integer(v.substr(x + 1), h) || w <= 0 || h <= 0)
-                 return "expects WIDTHxHEIGHT in pixels, not " + quoted(v);
+                 !whole_integer(v.substr(x + 1), h) || w <= 0 || h <= 0 || w > kMaxScreenSide ||
+                 h > kMaxScreenSide)
+                 return "expects WIDTHxHEIGHT in pixels (1 to 16384 each), not " + quoted(v);
              o.screen_width = w;
              o.screen_height = h;
+             o.screen_given = true;
              return std::string();
          }},
         {"--seed",
          [](const std::string& v, RunOptions& o) {
              if (!whole_integer(v, o.seed)) return "expects a non-negative integer, not " + quoted(v);
+             return std::string();
+         }},
+        {"--monkey",
+         [](const std::string& v, RunOptions& o) {
+             uint64_t seed = 0;
+             if (!whole_integer(v, seed)) return "expects a non-negative integer seed, not " + quoted(v);
+             o.monkey = seed;
              return std::string();
          }},
         {"--ads",
@@ -191,11 +213,13 @@ int bad_arguments(const std::string& message, std::ostream& err) {
 
 std::string usage() {
     return "usage: ironwing run [SCENE] [options]\n"
+           "       ironwing play [SCENE] [options] [--screenshot T FILE]...\n"
+           "       ironwing describe   (the component reference, as Markdown)\n"
            "       ironwing --help\n"
            "\n"
-           "Plays a scene from data without a window. SCENE is a name in the build list or a path to a\n"
-           "scene file (its templates and assets still come from the data root); without it the game\n"
-           "starts at build index 0.\n"
+           "`run` plays a scene from data without a window; `play` opens a window and takes the keyboard,\n"
+           "mouse and touch. SCENE is a name in the build list or a path to a scene file (its templates\n"
+           "and assets still come from the data root); without it the game starts at build index 0.\n"
            "\n"
            "  --data DIR        the root holding scenes/ and assets/ (default: " IW_SOURCE_DATA_DIR
            ")\n"
@@ -206,24 +230,47 @@ std::string usage() {
            "                    run lasts until the game quits (an input script's quit)\n"
            "  --fps N           frames per second (default 60)\n"
            "  --fixed-step S    physics step in seconds (default 0.02)\n"
-           "  --screen WxH      screen size in pixels (default 1920x1080)\n"
+           "  --screen WxH      screen size in pixels (default 1920x1080; a window: 1280x720)\n"
            "  --seed N          random seed (default 0)\n"
            "  --input FILE      an input script to play\n"
            "  --log FILE        where the log goes (default: standard output)\n"
            "  --dump FILE       a JSON state dump written at the end\n"
            "  --ads MODE        how the ad networks answer: fill (default), none, interstitial, video,\n"
            "                    video-skip\n"
+           "  --screenshot T FILE  (play) write the frame at T seconds as a PNG (repeatable; unscaled\n"
+           "                    seconds since the start, as input scripts count them); without\n"
+           "                    --seconds or --frames the window closes after the last one.\n"
+           "                    F12 while playing writes ironwing-FRAME.png\n"
+           "  --monkey SEED     random but plausible player input (clicks, axes, keys, drags, back\n"
+           "                    key) from SEED, for soaks\n"
            "\n"
            "Exit status: 0 ran to the end or the game quit, 1 internal error, 2 bad arguments,\n"
            "3 bad scene data or input script.\n";
 }
 
-ParsedRun parse_run_arguments(const std::vector<std::string>& args) {
+// --screenshot T FILE: the one option with two values.
+static std::string read_screenshot(const std::vector<std::string>& args, size_t& i, RunOptions& o) {
+    if (!o.window) return "needs a window: use ironwing play";
+    if (i + 2 >= args.size()) return "expects a time and a file";
+    double t = 0;
+    if (!whole_double(args[i + 1], t) || t < 0) return "expects a time in seconds, not " + quoted(args[i + 1]);
+    o.screenshots.push_back({t, args[i + 2]});
+    i += 2;
+    return "";
+}
+
+ParsedRun parse_run_arguments(const std::vector<std::string>& args, bool window) {
     ParsedRun parsed;
+    parsed.options.window = window;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+            continue;
+        }
+        if (arg == "--screenshot") {
+            if (std::string why = read_screenshot(args, i, parsed.options); !why.empty())
+                return parsed.error = arg + " " + why, parsed;
             continue;
         }
         if (arg.empty() || arg[0] != '-') {
@@ -246,6 +293,7 @@ ParsedRun parse_run_arguments(const std::vector<std::string>& args) {
         if (std::string why = reader->second(value, parsed.options); !why.empty())
             return parsed.error = name + " " + why, parsed;
     }
+    if (window && !parsed.options.screen_given) parsed.options.screen_width = 1280, parsed.options.screen_height = 720;
     return parsed;
 }
 
@@ -257,6 +305,16 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (!o.input.empty()) {
         script = engine::load_input_script(o.input.string());
         if (!script->ok()) return err << script->error << '\n', kBadData;
+    }
+    // A dump that cannot be written is found now, not after the whole run.
+    if (!o.dump.empty()) {
+        const std::filesystem::path folder = o.dump.parent_path().empty() ? "." : o.dump.parent_path();
+        std::error_code ec;
+        std::string why;
+        if (!std::filesystem::is_directory(folder, ec)) why = "there is no folder " + folder.string();
+        else if (::access(folder.c_str(), W_OK) != 0) why = "the folder " + folder.string() + " is not writable";
+        else if (std::filesystem::is_directory(o.dump, ec)) why = "it is a folder";
+        if (!why.empty()) return bad_arguments("--dump: cannot write " + o.dump.string() + ": " + why, err);
     }
     LogTarget log(out);
     if (!o.log.empty() && !log.open(o.log))
@@ -281,12 +339,26 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (hooks.start) hooks.start(engine);
     if (int status = queue_first_scene(o, engine, err); status != kOk) return status;
 
+    std::optional<Monkey> monkey;
+    if (o.monkey) monkey.emplace(*o.monkey);
     const int64_t limit = frame_limit(o);
-    while (limit < 0 || engine.time().frame_count() < limit) {
-        engine.step_frame();
-        log.flush();
-        if (engine.app().quit_requested()) break;
+    if (o.window) {
+        if (int status = play_in_window(engine, o, limit, [&log] { log.flush(); }, err); status != kOk)
+            return log.flush(), status;
+    } else {
+        while (limit < 0 || engine.time().frame_count() < limit) {
+            if (monkey) monkey->act(engine);
+            engine.step_frame();
+            log.flush();
+            if (!engine.app().quit_requested()) continue;
+            if (!monkey) break;
+            // A soak goes on: a player who quits starts the game again.
+            engine.log().info("monkey: the game quit; starting again from build index 0");
+            engine.app().clear_quit();
+            engine.service<engine::SceneManager>().load_scene(0);
+        }
     }
+    engine.log().report_repeats();
     log.flush();
     if (!o.dump.empty())
         if (std::string why = write_dump(engine, hooks, o.dump); !why.empty())
@@ -299,8 +371,14 @@ int main_entry(const std::vector<std::string>& argv, std::ostream& out, std::ost
         if (argv.size() < 2) return bad_arguments("no command", err);
         const std::string& command = argv[1];
         if (command == "--help" || command == "-h" || command == "help") return out << usage(), kOk;
-        if (command != "run") return bad_arguments("unknown command " + quoted(command), err);
-        ParsedRun parsed = parse_run_arguments({argv.begin() + 2, argv.end()});
+        if (command == "describe") {
+            engine::Registry registry;
+            register_all(registry);
+            describe_components(registry, out);
+            return kOk;
+        }
+        if (command != "run" && command != "play") return bad_arguments("unknown command " + quoted(command), err);
+        ParsedRun parsed = parse_run_arguments({argv.begin() + 2, argv.end()}, command == "play");
         if (!parsed.error.empty()) return bad_arguments(parsed.error, err);
         if (parsed.help) return out << usage(), kOk;
         return run(parsed.options, out, err);

@@ -1,4 +1,5 @@
 // `ironwing run [SCENE] [options]`: plays a scene from data without a window, at a fixed frame delta.
+// `ironwing play [SCENE] [options]`: the same game in a window, with the same options, plus screenshots.
 // Exit status: 0 ran to the end or the game quit, 1 internal error, 2 bad arguments, 3 bad scene
 // data or input script. Without --seconds or --frames a run lasts until the game quits (an input
 // script's `quit`, or game code): there is no other limit.
@@ -13,6 +14,11 @@
 
 namespace ironwing {
 
+struct Screenshot {
+    double time = 0;  // unscaled game seconds
+    std::filesystem::path file;
+};
+
 struct RunOptions {
     std::string scene;  // a build-list name or a path to a scene file; "" for build index 0
     std::filesystem::path data;
@@ -26,6 +32,10 @@ struct RunOptions {
     uint64_t seed = 0;
     std::filesystem::path input, log, dump;
     std::string ads = "fill";
+    bool window = false;          // `play`
+    bool screen_given = false;    // --screen was on the command line (a window has its own default)
+    std::vector<Screenshot> screenshots;
+    std::optional<uint64_t> monkey;  // random player input from this seed (soaks)
 };
 
 struct ParsedRun {
@@ -34,10 +44,11 @@ struct ParsedRun {
     bool help = false;
 };
 
-// The arguments after "run".
-ParsedRun parse_run_arguments(const std::vector<std::string>& args);
+// The arguments after "run" (window false) or "play" (window true).
+ParsedRun parse_run_arguments(const std::vector<std::string>& args, bool window = false);
 std::string usage();
 
+// Plays the scene headless, or in a window when options.window is set.
 int run(const RunOptions& options, std::ostream& out, std::ostream& err);
 // The whole command line (argv[0] first).
 int main_entry(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "allocations.h"
 #include "core/engine.h"
 #include "tween/tween.h"
 #include "tween/tweens.h"
@@ -29,6 +30,8 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+uint64_t bench_allocation_count() { return g_allocations.load(std::memory_order_relaxed); }
 
 namespace {
 

@@ -77,6 +77,7 @@ engine::Routine AutoType::TypeText() {
 }
 
 engine::Routine AutoType::postMessageRead() {
+    const uint64_t skips_at_start = skips_;
     switch (i) {
         case 2:
             message = message2;
@@ -94,6 +95,8 @@ engine::Routine AutoType::postMessageRead() {
             break;
     }
     co_await engine::wait_seconds(kPageGap);
+    // A skip in the gap has turned the page again and moves on by itself: one skip, one page.
+    if (skips_ != skips_at_start) co_return;
     if (i <= kPages) {
         text().text.clear();
         skipPressed = false;

@@ -60,9 +60,16 @@ engine::Routine Level_Selection::select(engine::Ref<engine::UIItem> item) {
     }
     GameManager::Instance().selected_Level = *level;
     engine::GameObject& loading = engine().find_required("Loading");
-    loading.require_component<engine::Sprite>().set_enabled(true);
-    loading.require_component<engine::BoxCollider>().set_enabled(true);
-    engine().service<engine::SceneManager>().load_scene("Level" + std::to_string(*level));
+    auto& sprite = loading.require_component<engine::Sprite>();
+    auto& cover = loading.require_component<engine::BoxCollider>();
+    sprite.set_enabled(true);
+    cover.set_enabled(true);
+    // The loading screen covers the whole menu: a load that fails (its errors are in the log) must
+    // not leave it there.
+    if (!engine().service<engine::SceneManager>().load_scene("Level" + std::to_string(*level))) {
+        sprite.set_enabled(false);
+        cover.set_enabled(false);
+    }
 }
 
 void Level_Selection::Goto_MainMenu() {

@@ -8,7 +8,10 @@
 //   hero_ctrl_base.cpp     start-up, the physics tick, root motion, turning, _Base, double-tap evades
 //   hero_ctrl_weapons.cpp  NextWeapon, DrawHolster, JustHolster
 //   hero_ctrl_fly.cpp      FlyBtn, _Fly, landing on ground contact
-//   hero_ctrl_states.cpp   the climbing, swimming, combat and ragdoll handlers
+//   hero_ctrl_combat.cpp   _Combat and the aim look
+//   hero_ctrl_wallrun.cpp  wall-running in the air and its cool-down
+//   hero_ctrl_physical.cpp swimming, the ragdoll, foot placement and the IK dispatch
+//   hero_ctrl_climb.cpp    climbing: finding holds and moving on them
 //   hero_ctrl_mission.cpp  tagged trigger volumes, the patient rescue, the web shot, the rescue finale
 #pragma once
 #include <cstdint>
@@ -143,6 +146,12 @@ public:
     void gamecompletechaku();   // the finale: the rescued patient shown, the injured one hidden
     void gamecompletechaku1();  // the finale: the rescue flight in the rescue scenes, else completion
 
+    // Swimming and the ragdoll.
+    void Floating(float distToSurf, engine::Vec3 liftVec);
+    void StartRagdoll();
+    void EndRagdoll(int32_t s);
+    void MainRotationRagDoll(float f);
+
     // Timed routines.
     engine::Routine NextWeapon();
     engine::Routine DrawHolster(float sec, engine::Ref<engine::Renderer> on,
@@ -163,6 +172,15 @@ public:
     void _Combat();
     void _PhysX();
     void CheckClimb();
+    void ClimbTo();
+    void PullUp();
+    void WallClimb();
+    void EdgeClimb();
+    void CornerLerp(float speed);
+    void ExitClimb();
+    // Keeps `dist` at `desiredDist` by moving along `positive` (too far) or `negative` (too near), in
+    // the hero's own axes.
+    void MatchP(float dist, float desiredDist, engine::Vec3 positive, engine::Vec3 negative);
     void WallRun();
     void FeetPlacementIK();
     void AimLook();
@@ -190,19 +208,37 @@ private:
     void base_airborne();
     void reset_one_shots();
     void unarmed_attacks();
-    void gait_toggles();
+    // Sets "Attack1" on a press of pointer button 0 (else "Attack2" on button 1) where allowed.
+    void attack(bool first_allowed, bool second_allowed);
+    void gait_toggles(bool by_tag);
+    void reset_evades_and_wall_runs();
+    // _Combat's parts; combat_holster returns false when the rest of the step is skipped.
+    bool combat_holster();
+    void combat_grounded();
+    void combat_airborne();
+    void combat_one_shots();
     void landing_timer();
     void airborne_landing_timer();
     void start_double_tap();
     void draw_weapon();
+    void holster_weapon();
     void ragdoll_trigger();
     void show_holsters(bool sword, bool bow, bool rifle, bool pistol);
     engine::Routine double_direction(bool HeroCtrl::*guard, bool HeroCtrl::*pressed, const char* parameter,
                                      float dTapSpeed, float coolDown);
     void collect_bones();
+    // Climbing's parts.
+    void climb_search_up();
+    void climb_search_down();
+    bool steep(const engine::GameObject& hold) const;
+    void align_to(const engine::RaycastHit& hit);
+    void take_hold(const engine::RaycastHit& hit, ClimbState state, bool top, bool overhang, bool up);
+    void keep_wall_distance(engine::Vec3 local);
+    void shimmy();
     // Entering and leaving a trigger named "WaterTrigger".
     void water_entry(engine::Collider& water);
     void water_exit();
+    void float_and_swim(float distToSurf, engine::Vec3 swim);
     void assign_controller(const engine::AssetPath& controller);
     engine::Animator& animator() { return a.checked(); }
     engine::Body& body() { return rb.checked(); }

@@ -212,7 +212,8 @@ void HeroCtrl::feed_animator() {
 
 void HeroCtrl::on_root_motion() {
     if (!a || (baseState != BaseState::Base && baseState != BaseState::Combat)) return;
-    hero->set_position(hero->position() + a->delta_position() * moveSpeed);
+    // Through the physics step: the body stops at walls instead of being put inside them.
+    body().move_by(a->delta_position() * moveSpeed);
     hero->set_rotation((hero->rotation() * a->delta_rotation()).normalized());
 }
 
@@ -273,7 +274,7 @@ void HeroCtrl::base_grounded() {
     if (!body().isKinematic) body().velocity = Vec3(0, body().velocity.y, 0);
     if (canRotate && !doLShift) turn();
     unarmed_attacks();
-    gait_toggles();
+    gait_toggles(false);
     an.set_bool("Balancing", groundHit.object && groundHit.object->layer() == 9);
     landing_timer();
 }
@@ -290,27 +291,30 @@ void HeroCtrl::base_airborne() {
 
 void HeroCtrl::unarmed_attacks() {
     if (weaponState == WeaponState::None) return;
-    engine::Animator& an = animator();
-    bool attacked = false;
-    if (doAtk1Down && !st.is_name("PunchCombo.Punch1")) {
-        an.set_bool("Attack1", true);
-        attacked = true;
-    } else if (doAtk2Down && !st.is_name("KickCombo.Kick1")) {
-        an.set_bool("Attack2", true);
-        attacked = true;
-    }
-    if (attacked) {
-        an.set_bool("Walking", false);
-        an.set_bool("Sprinting", false);
-        an.set_bool("Sneaking", false);
-    }
+    attack(!st.is_name("PunchCombo.Punch1"), !st.is_name("KickCombo.Kick1"));
 }
 
-void HeroCtrl::gait_toggles() {
+void HeroCtrl::attack(bool first_allowed, bool second_allowed) {
+    engine::Animator& an = animator();
+    if (doAtk1Down && first_allowed)
+        an.set_bool("Attack1", true);
+    else if (doAtk2Down && second_allowed)
+        an.set_bool("Attack2", true);
+    else
+        return;
+    // An attack stops the gait: the blow is played from the stance.
+    an.set_bool("Walking", false);
+    an.set_bool("Sprinting", false);
+    an.set_bool("Sneaking", false);
+}
+
+void HeroCtrl::gait_toggles(bool by_tag) {
     engine::Animator& an = animator();
     // Turning one gait on turns the other two off; pressing it again in its own tree turns it off.
-    auto toggle = [&](const char* gait, const char* state, const char* other1, const char* other2) {
-        if (st.is_name(state)) {
+    // On the ground the tree is known by its state's name, in combat by its tag (any weapon's tree).
+    auto toggle = [&](const char* gait, const char* tag, const char* state, const char* other1,
+                      const char* other2) {
+        if (by_tag ? st.is_tag(tag) : st.is_name(state)) {
             an.set_bool(gait, false);
         } else {
             an.set_bool(gait, true);
@@ -319,11 +323,11 @@ void HeroCtrl::gait_toggles() {
         }
     };
     if (doWalk)
-        toggle("Walking", "WalkTree.TreeW", "Sneaking", "Sprinting");
+        toggle("Walking", "WalkTree", "WalkTree.TreeW", "Sneaking", "Sprinting");
     else if (doSprint)
-        toggle("Sprinting", "SprintTree.TreeS", "Walking", "Sneaking");
+        toggle("Sprinting", "SprintTree", "SprintTree.TreeS", "Walking", "Sneaking");
     else if (doSneak)
-        toggle("Sneaking", "SneakTree.TreeSn", "Walking", "Sprinting");
+        toggle("Sneaking", "SneakTree", "SneakTree.TreeSn", "Walking", "Sprinting");
 }
 
 void HeroCtrl::landing_timer() {
@@ -363,6 +367,11 @@ void HeroCtrl::reset_one_shots() {
     if ((st.is_name("KickCombo.Kick1") && st.normalized_time > 0.7f && !doAtk2) ||
         st.is_name("KickCombo.Kick2"))
         an.set_bool("Attack2", false);
+    reset_evades_and_wall_runs();
+}
+
+void HeroCtrl::reset_evades_and_wall_runs() {
+    engine::Animator& an = animator();
     if (st.is_tag("Evade")) {
         an.set_bool("Evade_F", false);
         an.set_bool("Evade_B", false);

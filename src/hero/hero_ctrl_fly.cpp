@@ -7,6 +7,10 @@ namespace game {
 
 using engine::Vec3;
 
+namespace {
+constexpr float kLandingSpeed = 0.5f;  // m/s toward the ground that make a touch a landing
+}  // namespace
+
 void HeroCtrl::FlyBtn() {
     if (flyCounter != 0) {
         grounded = true;
@@ -56,6 +60,11 @@ void HeroCtrl::_Fly() {
 
 void HeroCtrl::on_collision_enter(engine::Collision& collision) {
     if (!collision.object || !collision.object->compare_tag("Ground")) return;
+    // Moved along the ground by root motion, the body can lose and regain its contact with the floor
+    // it stands on; met again without moving into it, that floor is no landing.
+    if (baseState != BaseState::Fly && collision.relative_velocity.length() < kLandingSpeed) return;
+    // A climb cut short here must not leave its sub-state behind, or the next E re-enters Climb.
+    if (baseState == BaseState::Climb) climbState = ClimbState::None;
     assign_controller(animCtrl.baseC);
     start_routine(JustHolster());
     baseState = BaseState::Base;

@@ -109,6 +109,14 @@ void HeroCtrl::draw_weapon() {
     baseState = BaseState::Combat;
 }
 
+void HeroCtrl::holster_weapon() {
+    if (!drawable(weaponState)) return;  // Throw: nothing drawn
+    const WeaponModels m = models_of(weapons, weaponState);
+    start_routine(DrawHolster(m.holster_delay, model_renderer(m.holster), model_renderer(m.hand)));
+    animator().set_bool(weapon_bool(weaponState), false);
+    baseState = BaseState::Base;
+}
+
 engine::Routine HeroCtrl::JustHolster() {
     const WeaponState held = weaponState;
     if (!drawable(held)) co_return;

@@ -177,6 +177,8 @@ void GAMEStates::isfinish() {
     auto& store = settings(engine());
     if (store.get_int("CurrentLevel") != 9) {
         log().info("Increament 1 in unlock levels when level complete");
+        // Progress and the open missions are written together: a kill between them leaves both or neither.
+        auto batch = store.batch();
         // The store is read afresh at every step: level selection may have rewritten it.
         store.set_int("CurrentLevel", store.get_int("CurrentLevel") + 1);
         if (store.get_int("UnlockLevels") < store.get_int("CurrentLevel"))

@@ -144,6 +144,28 @@ TEST(MissingReference, one_line_naming_object_component_and_field_then_the_frame
     EXPECT_EQ(t.frames, 3);
 }
 
+TEST(MissingReference, a_failure_repeating_every_frame_is_one_line_and_a_count_at_scene_end) {
+    iwtest::TestEngine eng;
+    auto& p = eng->create_object("GameStates").add_component<Pointer>();
+    auto& gone = eng->create_object("gone");
+    p.other = &gone;
+    eng->destroy(gone);
+    const std::string line = "\"GameStates\" Pointer.on_frame: missing reference field \"other\" (GameObject)";
+    eng->run_frames(300);
+    EXPECT_EQ(eng.log().count(line), 1) << eng.log_text();
+    EXPECT_EQ(eng.log().captured().size(), 1u) << eng.log_text();
+    eng->unload_scene();
+    EXPECT_EQ(eng.log().count(line + " (repeated 299 more times)"), 1) << eng.log_text();
+    EXPECT_EQ(eng.log().captured().back().level, LogLevel::Error);
+    // A new scene starts counting afresh: its first failure is written again.
+    auto& q = eng->create_object("GameStates").add_component<Pointer>();
+    auto& gone_too = eng->create_object("gone");
+    q.other = &gone_too;
+    eng->destroy(gone_too);
+    eng->step_frame();
+    EXPECT_EQ(eng.log().count(line), 3) << eng.log_text();
+}
+
 TEST(References, read_missing_after_destroy_and_find_required_names_the_object) {
     iwtest::TestEngine eng;
     auto& o = eng->create_object("x");

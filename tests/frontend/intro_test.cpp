@@ -160,6 +160,34 @@ TEST(AutoType, a_skip_in_the_middle_of_page_2_starts_page_3_after_2_6_seconds_an
     }
 }
 
+// Page 1 ends in frame 174 and page 2 would begin in 180: a skip between moves on to page 3 only.
+TEST(AutoType, a_skip_in_the_gap_after_a_page_moves_on_one_page_with_one_caption_typing) {
+    Intro s;
+    s.run_to(176);
+    ASSERT_EQ(s.pages_completed(), 1);
+    ASSERT_EQ(s.intro->i, 2);
+    s.press_skip();
+    EXPECT_EQ(s.intro->i, 3);
+    s.run_to(176 + kSkipToNextPage - 1);
+    EXPECT_EQ(s.text->text, "");  // nothing types during the pause, page 2 included
+    EXPECT_FALSE(s.playing(2));
+    s.run_to(176 + kSkipToNextPage);
+    EXPECT_EQ(s.text->text, "i");
+    EXPECT_TRUE(s.playing(3));
+    // Page 3 ends in 494, page 4 runs from 500 and page 5 from 680, all in full.
+    s.run_to(499);
+    EXPECT_EQ(s.pages_completed(), 2);
+    EXPECT_EQ(s.intro->i, 4);
+    s.run_to(680 + 35);
+    EXPECT_EQ(s.text->text, "lmn");
+    EXPECT_EQ(s.intro->i, 5);
+    s.run_to(680 + 192 - 1);
+    EXPECT_FALSE(s.f.scene_requested());
+    s.run_to(680 + 192);
+    EXPECT_TRUE(s.f.scene_requested());
+    EXPECT_EQ(s.pages_completed(), 4);
+}
+
 TEST(AutoType, a_skip_stops_the_page_voice_over_or_else_the_one_before) {
     struct Row {
         const char* name;

@@ -247,6 +247,23 @@ TEST(Level_Selection, a_pressed_level_grows_then_loads_its_scene_behind_the_load
     }
 }
 
+TEST(Level_Selection, a_level_whose_scene_cannot_load_takes_the_loading_screen_down_again) {
+    AltSelection s;
+    engine::UIItem& item = *s.items[0];
+    item.object().set_tag("13");  // there is no "Level13" in the build list
+    item.press();
+    s.f.until(0.6);
+    EXPECT_FALSE(s.f.scene_requested());
+    EXPECT_TRUE(s.f.log().contains(engine::LogLevel::Error, "Level13")) << s.f.eng.log_text();
+    EXPECT_FALSE(s.loading_sprite->enabled());
+    EXPECT_FALSE(s.loading_area->enabled());
+    // The menu is still there to pick another level.
+    s.items[0]->object().set_tag("2");
+    s.items[0]->press();
+    s.f.until(1.2);
+    EXPECT_EQ(s.f.loaded_scene(), "Level2");
+}
+
 TEST(Level_Selection, Goto_MainMenu_loads_MainMenu) {
     AltSelection s;
     s.f.e().call(*s.f.e().find("LevelSelection")->get_component<game::Level_Selection>(), "Goto_MainMenu");

@@ -2,6 +2,7 @@
 // gaits driven by root motion, the landing timer and the double-tap evades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "hero_scene.h"
@@ -52,13 +53,16 @@ TEST(HeroStartup, prepares_body_animator_limbs_and_first_weapon) {
     EXPECT_TRUE(s.eng.log().contains("Player")) << s.eng.log_text();
 }
 
-TEST(HeroInput, a_press_is_seen_in_every_physics_step_of_its_frame_and_missed_without_one) {
+TEST(HeroInput, a_press_is_seen_in_every_physics_step_of_its_frame_or_in_the_next_frame_with_one) {
     struct Case {
         double fixed_step;
         int idle_frames;  // frames before the press
+        int seen;         // steps that see it; -1: every step of the press frame, at least 3
     };
-    // 0.005 s steps: three or four steps a frame. 0.05 s steps: frame 1 has none.
-    for (Case c : {Case{0.005, 2}, Case{0.05, 1}}) {
+    // 0.005 s steps: three or four steps a frame. 0.05 s steps: frame 1 has none, frame 2 one, and
+    // frames 3 and 4 none again.
+    for (Case c : {Case{0.005, 2, -1}, Case{0.05, 1, 1}, Case{0.05, 3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "step " << c.fixed_step << " after " << c.idle_frames);
         HeroScene s({.fixed_step = c.fixed_step});
         int seen = 0;
         s.probe->each = [&] { seen += s.hero->doJumpDown; };
@@ -67,12 +71,43 @@ TEST(HeroInput, a_press_is_seen_in_every_physics_step_of_its_frame_and_missed_wi
         s.tap_button("Jump");
         const int steps_in_press_frame = s.probe->steps - before;
         s.frames(5);
-        EXPECT_EQ(seen, steps_in_press_frame) << "step " << c.fixed_step;
-        if (c.fixed_step > 0.02)
-            EXPECT_EQ(seen, 0);
-        else
+        if (c.seen < 0) {
+            EXPECT_EQ(seen, steps_in_press_frame);
             EXPECT_GE(seen, 3);
+        } else {
+            EXPECT_EQ(steps_in_press_frame, 0);
+            EXPECT_EQ(seen, c.seen);
+        }
     }
+}
+
+// At 60 frames a second and 50 steps every sixth frame has no step; taps land on any frame.
+TEST(HeroInput, every_one_of_100_jump_taps_at_random_frames_is_taken) {
+    HeroScene s({.fixed_step = 0.02});
+    int taken = 0;
+    bool seen_in_frame = false;
+    s.probe->each = [&] {
+        if (s.hero->doJumpDown && !seen_in_frame) ++taken;
+        seen_in_frame = seen_in_frame || s.hero->doJumpDown;
+    };
+    uint64_t state = 12345;
+    auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+    int stepless_taps = 0;
+    for (int tap = 0; tap < 100; ++tap) {
+        const int gap = 3 + static_cast<int>(next() % 9);  // far enough apart to be two taps
+        for (int i = 0; i < gap; ++i) {
+            seen_in_frame = false;
+            s.frame();
+        }
+        const int before = s.probe->steps;
+        seen_in_frame = false;
+        s.tap_button("Jump");
+        stepless_taps += s.probe->steps == before;
+    }
+    seen_in_frame = false;
+    s.frames(3);
+    EXPECT_EQ(taken, 100);
+    EXPECT_GT(stepless_taps, 5);  // the case that used to lose them did come up
 }
 
 TEST(HeroBase, action_keys_that_skip_the_rest_of_the_step) {
@@ -145,8 +180,8 @@ TEST(HeroBase, unarmed_attacks_need_a_selection_and_stop_the_gaits) {
         s.frames(3);
         s.hero->weaponState = c.weapon;
         s.anim().set_bool("Sprinting", true);
-        s.input().pointer_press(c.button, {10, 10});
-        s.input().pointer_release(c.button, {10, 10});
+        s.input().press_pointer_button(c.button);
+        s.input().release_pointer_button(c.button);
         s.frame();
         const char* attack = c.button == 0 ? "Attack1" : "Attack2";
         EXPECT_EQ(s.anim().get_bool(attack), c.attacks) << attack;
@@ -200,11 +235,49 @@ TEST(HeroBase, gaits_move_the_hero_at_their_own_speed_and_toggle_off_in_their_tr
     }
 }
 
+// A building face 3.5 m ahead (or at an angle); 60 frames a second over 0.02 s steps, as the game runs.
+TEST(HeroBase, running_into_a_wall_stops_the_capsule_at_its_face_without_shaking) {
+    struct Case {
+        KeyCode gait;  // None: the plain run
+        float yaw;
+    };
+    for (Case c : {Case{KeyCode::None, 0}, Case{KeyCode::LeftShift, 0}, Case{KeyCode::LeftShift, 30}}) {
+        SCOPED_TRACE(testing::Message() << engine::key_name(c.gait) << " at " << c.yaw);
+        HeroScene s({.fixed_step = 0.02});
+        s.body->interpolation = engine::RigidbodyInterpolation::interpolate;
+        engine::GameObject& wall = s.e().create_object("Building");
+        wall.set_position({0, 5, 4});
+        wall.add_component<engine::BoxCollider>().size = {60, 10, 1};  // its face at z = 3.5
+        s.player->set_rotation(engine::Quat::euler(0, c.yaw, 0));
+        s.frames(3);
+        if (c.gait != KeyCode::None) s.tap(c.gait);
+        s.input().set_axis("Vertical", 1);
+        s.seconds(2.5);
+        float lo = 1e9f, hi = -1e9f;
+        const float x0 = s.player->position().x;
+        for (int f = 0; f < 60; ++f) {
+            s.frame();
+            lo = std::min(lo, s.player->position().z);
+            hi = std::max(hi, s.player->position().z);
+        }
+        EXPECT_LE(hi + 0.35f, 3.51f) << "at most 1 cm inside";
+        EXPECT_GE(lo + 0.35f, 3.47f) << "against it";
+        EXPECT_LT(hi - lo, 0.002f) << "held still";
+        if (c.yaw > 0) {
+            EXPECT_GT(s.player->position().x - x0, 1) << "slides along the face";
+        }
+        s.input().set_axis("Vertical", 0);
+        s.seconds(0.5);
+        EXPECT_LE(s.player->position().z + 0.35f, 3.51f) << "nothing to pop out of";
+    }
+}
+
 TEST(HeroBase, root_motion_moves_the_hero_only_on_the_ground_and_in_combat) {
     for (BaseState state : {BaseState::Base, BaseState::Combat, BaseState::Swim}) {
         HeroScene s;
         s.frames(3);
         s.hero->baseState = state;
+        s.hero->swimSpeed = 0;  // swimming moves the hero by itself; only root motion is in question
         s.input().set_axis("Vertical", 1);
         const Vec3 from = s.player->position();
         s.seconds(1);

@@ -2,6 +2,10 @@
 // ground, landing with Z and landing on ground contact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "hero_scene.h"
 
 namespace hero_test {
@@ -62,6 +66,43 @@ TEST(HeroFly, the_vertical_axis_flies_along_the_camera_view_at_fly_speed) {
     EXPECT_NEAR(set_by_hero.length(), 15, 0.01f);
     EXPECT_NEAR(Vec3::angle(set_by_hero, s.camera->forward()), 0, 0.1f);
     EXPECT_LT(s.player->position().y, before - 9);
+}
+
+// At 60 frames a second over 0.02 s steps every sixth frame runs no step; the hero template turns
+// interpolation on, and the camera rig follows in the late frame.
+TEST(HeroFly, flight_and_the_following_camera_move_evenly_from_frame_to_frame) {
+    for (auto mode : {engine::RigidbodyInterpolation::interpolate, engine::RigidbodyInterpolation::none}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        HeroScene s({.hero_camera = true, .hero_at = Vec3(0, 30, 0), .fixed_step = 0.02});
+        s.body->interpolation = mode;
+        s.frame();
+        s.hero->FlyBtn();
+        s.seconds(1.5);
+        s.input().set_axis("Vertical", 1);
+        s.seconds(1);
+        std::vector<float> hero, camera;
+        Vec3 hero_at = s.player->position(), camera_at = s.camera->position();
+        for (int f = 0; f < 60; ++f) {
+            s.frame();
+            hero.push_back(Vec3::distance(hero_at, s.player->position()));
+            camera.push_back(Vec3::distance(camera_at, s.camera->position()));
+            hero_at = s.player->position();
+            camera_at = s.camera->position();
+        }
+        auto variation = [](const std::vector<float>& d) {
+            float worst = 0;
+            for (size_t i = 1; i < d.size(); ++i)
+                worst = std::max(worst, std::fabs(d[i] - d[i - 1]) / std::max(1e-6f, std::min(d[i], d[i - 1])));
+            return worst;
+        };
+        if (mode == engine::RigidbodyInterpolation::interpolate) {
+            EXPECT_LE(variation(hero), 0.10f);
+            EXPECT_LE(variation(camera), 0.10f);
+            EXPECT_NEAR(hero.back(), 15.0f / 60, 0.01f);
+        } else {
+            EXPECT_GT(variation(hero), 1.0f);  // five frames of 0.3 m, then none
+        }
+    }
 }
 
 TEST(HeroFly, moving_near_the_ground_kicks_the_hero_up_and_ignores_horizontal_input) {

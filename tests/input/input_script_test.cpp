@@ -24,6 +24,7 @@ TEST(InputScript, ReadsEveryActionSkippingCommentsAndBlankLines) {
         "1.5  button tap Jump\n"
         "2.0  pointer down 0 540 960\n"
         "2.0  pointer move 600 900\n"
+        "2.0  pointer move 3 610 910\n"
         "2.0  pointer up 1 600 900\n"
         "2.5  click Btn_Play\n"
         "3.0  call Player FlyBtn\n"
@@ -34,7 +35,7 @@ TEST(InputScript, ReadsEveryActionSkippingCommentsAndBlankLines) {
         "4    quit\n";
     const InputScript s = parse_input_script(text, "play.txt");
     ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.actions.size(), 14u);
+    ASSERT_EQ(s.actions.size(), 15u);
     const auto& a = s.actions;
 
     EXPECT_EQ(a[0].kind, K::KeyDown);
@@ -51,27 +52,31 @@ TEST(InputScript, ReadsEveryActionSkippingCommentsAndBlankLines) {
     EXPECT_EQ(a[4].kind, K::ButtonTap);
     EXPECT_EQ(a[4].name, "Jump");
     EXPECT_EQ(a[5].kind, K::PointerDown);
-    EXPECT_EQ(a[5].pointer_button, 0);
+    EXPECT_EQ(a[5].pointer_id, 0);
     EXPECT_FLOAT_EQ(a[5].position.x, 540);
     EXPECT_FLOAT_EQ(a[5].position.y, 960);
     EXPECT_EQ(a[6].kind, K::PointerMove);
+    EXPECT_EQ(a[6].pointer_id, 0) << "a move without an id is pointer 0's";
     EXPECT_FLOAT_EQ(a[6].position.y, 900);
-    EXPECT_EQ(a[7].kind, K::PointerUp);
-    EXPECT_EQ(a[7].pointer_button, 1);
-    EXPECT_EQ(a[8].kind, K::Click);
-    EXPECT_EQ(a[8].name, "Btn_Play");
-    EXPECT_EQ(a[9].kind, K::Call);
-    EXPECT_EQ(a[9].name, "Player");
-    EXPECT_EQ(a[9].operation, "FlyBtn");
-    EXPECT_EQ(a[9].argument, std::nullopt);
-    EXPECT_EQ(a[10].argument, "5");
-    EXPECT_EQ(a[11].name, "Main Camera");
-    EXPECT_EQ(a[11].argument, "true");
-    EXPECT_EQ(a[12].kind, K::Tilt);
-    EXPECT_FLOAT_EQ(a[12].tilt.x, 0.2f);
-    EXPECT_FLOAT_EQ(a[12].tilt.z, -1.0f);
-    EXPECT_EQ(a[13].kind, K::Quit);
-    EXPECT_EQ(a[13].line, 17);
+    EXPECT_EQ(a[7].kind, K::PointerMove);
+    EXPECT_EQ(a[7].pointer_id, 3);
+    EXPECT_FLOAT_EQ(a[7].position.x, 610);
+    EXPECT_EQ(a[8].kind, K::PointerUp);
+    EXPECT_EQ(a[8].pointer_id, 1);
+    EXPECT_EQ(a[9].kind, K::Click);
+    EXPECT_EQ(a[9].name, "Btn_Play");
+    EXPECT_EQ(a[10].kind, K::Call);
+    EXPECT_EQ(a[10].name, "Player");
+    EXPECT_EQ(a[10].operation, "FlyBtn");
+    EXPECT_EQ(a[10].argument, std::nullopt);
+    EXPECT_EQ(a[11].argument, "5");
+    EXPECT_EQ(a[12].name, "Main Camera");
+    EXPECT_EQ(a[12].argument, "true");
+    EXPECT_EQ(a[13].kind, K::Tilt);
+    EXPECT_FLOAT_EQ(a[13].tilt.x, 0.2f);
+    EXPECT_FLOAT_EQ(a[13].tilt.z, -1.0f);
+    EXPECT_EQ(a[14].kind, K::Quit);
+    EXPECT_EQ(a[14].line, 18);
 }
 
 TEST(InputScript, AnEmptyScriptOrOneOfOnlyCommentsHasNoActions) {
@@ -99,8 +104,9 @@ TEST(InputScript, TheFirstBadLineStopsParsingWithFileLineAndMessage) {
         {"1 key down", "s.txt:1: key down: missing the key name"},
         {"1 button up", "s.txt:1: button up: missing the button name"},
         {"1 axis Vertical", "s.txt:1: axis: expected an axis name and a value"},
-        {"1 pointer down 0 5", "s.txt:1: pointer down: expected a button and a position (B X Y)"},
-        {"1 pointer move 5", "s.txt:1: pointer move: expected a position (X Y)"},
+        {"1 pointer down 0 5", "s.txt:1: pointer down: expected a pointer id and a position (ID X Y)"},
+        {"1 pointer move 5", "s.txt:1: pointer move: expected a pointer id and a position (ID X Y)"},
+        {"1 pointer move 0 5 5 5", "s.txt:1: pointer move: unexpected \"5\""},
         {"1 pointer drag 5 5", "s.txt:1: pointer: expected down, move or up, got \"drag\""},
         {"1 click", "s.txt:1: click: missing the object name"},
         {"1 call Player", "s.txt:1: call: expected an object and an operation, and at most one argument"},
@@ -114,7 +120,9 @@ TEST(InputScript, TheFirstBadLineStopsParsingWithFileLineAndMessage) {
         {"1 axis Vertical full", "s.txt:1: axis Vertical: \"full\" is not a number"},
         {"1 axis Vertical nan", "s.txt:1: axis Vertical: \"nan\" is not a number"},
         {"1 pointer move 5 1e999", "s.txt:1: pointer move: \"1e999\" is not a number"},
-        {"1 pointer up 4 5 5", "s.txt:1: pointer up: the button must be 0, 1 or 2, got \"4\""},
+        {"1 pointer up 10 5 5", "s.txt:1: pointer up: the pointer id must be a whole number from 0 to 9, got \"10\""},
+        {"1 pointer down -1 5 5", "s.txt:1: pointer down: the pointer id must be a whole number from 0 to 9, got \"-1\""},
+        {"1 pointer down 1.5 5 5", "s.txt:1: pointer down: the pointer id must be a whole number from 0 to 9, got \"1.5\""},
         {"1 tilt 0 x 1", "s.txt:1: tilt: \"x\" is not a number"},
         {"0.5s key down W", "s.txt:1: expected a time in seconds at the start of the line, got \"0.5s\""},
         // key names

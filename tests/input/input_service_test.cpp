@@ -60,6 +60,56 @@ TEST(InputService, AScriptedTapIsSeenByEveryPhysicsStepAndTheFrameHookOfItsFrame
     }
 }
 
+// With 0.05 s steps at 60 frames a second, frames 0, 1, 3, 4, 6, ... run no step, frames 2, 5, ... one.
+TEST(InputService, EdgesOfAFrameWithoutAStepReachTheStepsOfTheNextFrameWithOne) {
+    struct Case {
+        const char* name;
+        int press_frame;
+        bool held_time;           // the game is held (time scale 0) from the press frame on
+        std::vector<int> steps;   // physics-step sightings of the press, frames 0..8
+        std::vector<int> ups;     // ... of the release
+    };
+    const Case cases[] = {
+        // Frame 3 has no step: frame 5 takes both edges (the tap went down in 3 and up in 4).
+        {"tap in a stepless frame", 3, false, {0, 0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        // Frame 2 has a step: the press there, the release carried from 3 to 5.
+        {"tap in a frame with a step", 2, false, {0, 0, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        // A held game steps nothing and carries nothing on.
+        {"tap while the game is held", 3, true, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineConfig config;
+        config.fixed_step = 0.05;
+        iwtest::TestEngine eng(config);
+        auto& watcher = eng->create_object("hero").add_component<KeyWatcher>();
+        std::vector<int> ups;
+        int ups_this_frame = 0;
+        struct UpWatcher : Component {
+            int* count;
+            void on_physics_step() override { *count += engine().service<Input>().key_up(KeyCode::Z); }
+        };
+        eng->create_object("ups").add_component<UpWatcher>().count = &ups_this_frame;
+        for (int f = 0; f < 9; ++f) {
+            if (f == c.press_frame) {
+                eng->service<Input>().state().press_key(KeyCode::Z);
+                eng->service<Input>().state().release_key(KeyCode::Z);
+            }
+            if (c.held_time && f == c.press_frame) eng->time().set_time_scale(0);
+            if (c.held_time && f == 7) eng->time().set_time_scale(1);
+            eng->step_frame();
+            ups.push_back(ups_this_frame);
+            ups_this_frame = 0;
+        }
+        EXPECT_EQ(watcher.steps_seen, c.steps);
+        EXPECT_EQ(ups, c.ups);
+        // Frame code sees each edge once, in its own frame.
+        std::vector<int> frames(9, 0);
+        frames[static_cast<size_t>(c.press_frame)] = 1;
+        EXPECT_EQ(watcher.frames_seen, frames);
+    }
+}
+
 TEST(InputService, ScriptCallsReachTheNamedObjectAndQuitEndsTheRun) {
     iwtest::TestEngine eng;
     auto& levels = eng->create_object("Levels").add_component<Levels>();

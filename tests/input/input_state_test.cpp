@@ -29,13 +29,9 @@ std::vector<Pressable> pressables() {
          [](const InputState& s) { return s.button("Jump"); },
          [](const InputState& s) { return s.button_down("Jump"); },
          [](const InputState& s) { return s.button_up("Jump"); }},
-        {"pointer 1",
-         [](InputState& s) {
-             s.pointer_press(1, {10, 20});
-         },
-         [](InputState& s) {
-             s.pointer_release(1, {10, 20});
-         },
+        {"pointer button 1",
+         [](InputState& s) { s.press_pointer_button(1); },
+         [](InputState& s) { s.release_pointer_button(1); },
          [](const InputState& s) { return s.pointer_button(1); },
          [](const InputState& s) { return s.pointer_button_down(1); },
          [](const InputState& s) { return s.pointer_button_up(1); }},
@@ -165,16 +161,65 @@ TEST(InputState, PointerPositionAndDeltaAreSampledPerFrame) {
     EXPECT_FLOAT_EQ(s.pointer_delta().x, 0) << "a pointer at rest has no delta";
 }
 
-TEST(InputState, PointerButtonsOutOfRangeReadUpAndWarnOnce) {
+TEST(InputState, FingersMoveOnTheirOwnAndOnlyUnclaimedOnesPressPointerButton0) {
+    InputState s;
+    s.pointer_press(2, {100, 100});
+    s.begin_frame();
+    EXPECT_TRUE(s.pointer_button_down(0)) << "a finger nothing owns is a raw press";
+    s.claim_pointer(2);
+    EXPECT_FALSE(s.pointer_button_down(0)) << "claimed in its own frame, before game code reads it";
+    s.pointer_press(5, {300, 300});
+    s.pointer_move(2, {110, 90});
+    s.begin_frame();
+    EXPECT_TRUE(s.pointer_button_down(0));
+    EXPECT_EQ(s.pointer(2).delta, Vec2(10, -10));
+    EXPECT_EQ(s.pointer(5).delta, Vec2()) << "a finger that lands has not moved";
+    EXPECT_EQ(s.pointer_position(), Vec2(110, 90)) << "the primary pointer is the one held longest";
+    s.focus_pointer(5);
+    EXPECT_EQ(s.pointer_position(), Vec2(300, 300));
+    s.focus_pointer(-1);
+    s.pointer_release(2, {110, 90});
+    s.begin_frame();
+    EXPECT_FALSE(s.pointer_button_up(0)) << "the claimed finger's release is its owner's too";
+    EXPECT_TRUE(s.pointer_button(0));
+    EXPECT_EQ(s.pointer_position(), Vec2(300, 300));
+    s.pointer_release(5, {300, 300});
+    s.begin_frame();
+    EXPECT_TRUE(s.pointer_button_up(0));
+    EXPECT_FALSE(s.pointer_button(0));
+}
+
+TEST(InputState, OnScreenPressesCountAtOnceAndTheirTapsLastAFrame) {
+    InputState s;
+    s.begin_frame();
+    s.emulate_button("Jump", true);
+    EXPECT_TRUE(s.button_down("Jump")) << "no wait for the next frame";
+    s.emulate_button("Jump", false);
+    EXPECT_TRUE(s.button("Jump")) << "a tap shows held in its frame";
+    s.begin_frame();
+    EXPECT_TRUE(s.button_up("Jump"));
+    EXPECT_FALSE(s.button("Jump"));
+    s.emulate_key(KeyCode::Q, true);
+    s.release_emulated();
+    s.begin_frame();
+    EXPECT_FALSE(s.key(KeyCode::Q));
+}
+
+TEST(InputState, PointerButtonsAndPointersOutOfRangeReadUpAndWarnOnce) {
     Log log;
     log.capture();
     InputState s;
     s.set_log(&log);
-    s.pointer_press(3, {0, 0});
+    s.press_pointer_button(3);
+    s.pointer_press(10, {0, 0});
+    s.pointer_press(10, {0, 0});
     s.begin_frame();
     EXPECT_FALSE(s.pointer_button(3));
     EXPECT_FALSE(s.pointer_button_down(-1));
+    EXPECT_FALSE(s.pointer_button(0));
+    EXPECT_FALSE(s.pointer(10).held);
     EXPECT_EQ(log.count("pointer button 3 does not exist"), 1);
+    EXPECT_EQ(log.count("pointer press: pointer 10 does not exist"), 1);
 }
 
 TEST(InputState, KeysByNameAreCaseInsensitiveAndUnknownNamesWarnOnce) {

@@ -47,6 +47,27 @@ TEST_F(ControllerTest, slides_along_a_wall_it_walks_into_at_an_angle) {
     EXPECT_TRUE(cc.is_grounded());
 }
 
+// Walked straight or at an angle into a wall at a sprint, frame after frame, as root motion would.
+TEST_F(ControllerTest, held_against_a_wall_it_stays_at_its_face_without_shaking) {
+    box("Wall", {0, 1, 2}, {40, 2, 1});  // its face at z = 1.5
+    for (Vec3 velocity : {Vec3(0, 0, 6.5f), Vec3(3, 0, 6.5f)}) {
+        SCOPED_TRACE(velocity.x);
+        CharacterController& cc = walker({0, 0, 0}, velocity);
+        frames(60);
+        float lo = 1e9f, hi = -1e9f;
+        for (int f = 0; f < 30; ++f) {
+            frames(1);
+            lo = std::min(lo, cc.object().position().z);
+            hi = std::max(hi, cc.object().position().z);
+        }
+        EXPECT_LE(hi + cc.radius, 1.5f + 0.01f);
+        EXPECT_GE(lo + cc.radius, 1.5f - 0.03f);
+        EXPECT_LT(hi - lo, 0.002f);
+        eng->destroy(cc.object());
+        frames(1);
+    }
+}
+
 TEST_F(ControllerTest, climbs_steps_up_to_its_step_offset_only) {
     box("Low", {0, 0.1f, 3}, {40, 0.2f, 2});    // 0.2 m: under the default 0.3 m
     box("High", {5, 0.25f, -5}, {2, 0.5f, 4});  // 0.5 m: a wall for the second walker

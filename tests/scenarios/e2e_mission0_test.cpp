@@ -2,7 +2,8 @@
 // index 0 on a fresh install through the menu and the mission selection, the objective confirmed,
 // the take-off on the fly button, five checkpoints flown with the stick and the camera look, the
 // completion panel and Next back to the mission selection with mission 1 open. And the same mission
-// lost on time. Both scripts are the playable demos in data/demo/.
+// lost on time, and won again with fingers on the on-screen controls only. The scripts are the
+// playable demos in data/demo/.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -176,6 +177,37 @@ TEST_F(Mission0EndToEnd, a_mission_lost_on_time_shows_the_failure_panel_and_keep
     EXPECT_EQ((*failed)["active"], true);
     EXPECT_EQ((*complete)["active"], false);
     EXPECT_EQ(dump["timeScale"], 0.0);
+}
+
+TEST_F(Mission0EndToEnd, fingers_on_the_on_screen_controls_alone_win_mission_0) {
+    // Nothing but pointer lines: the buttons are tapped, the stick held, the look pad dragged.
+    std::istringstream script(read(demo("mission0_touch.input")));
+    int pointer_lines = 0;
+    for (std::string line; std::getline(script, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string time, action;
+        if (!(words >> time >> action)) continue;
+        EXPECT_TRUE(action == "pointer" || action == "quit") << line;
+        pointer_lines += action == "pointer";
+    }
+    EXPECT_GT(pointer_lines, 100);
+
+    ASSERT_EQ(run(demo("mission0_touch.input"), {"GamePlay"}), 0) << read(path("out.txt"));
+    EXPECT_EQ(at("error:"), std::string::npos) << log;
+    EXPECT_EQ(at("warning:"), std::string::npos) << log;
+    size_t cursor = at("FlyBtn: take-off");
+    ASSERT_NE(cursor, std::string::npos) << log;
+    for (const char* checkpoint : {"CP1", "CP2", "CP3", "CP4", "CP5"}) {
+        SCOPED_TRACE(checkpoint);
+        cursor = at(std::string("] ") + checkpoint + "\n", cursor);
+        ASSERT_NE(cursor, std::string::npos) << log;
+    }
+    EXPECT_EQ(count("CheckPoint_Collected"), 5);
+    EXPECT_EQ(count("completion panel shown"), 1);
+    EXPECT_EQ(at("] complete\n"), std::string::npos) << "won by the checkpoints, not a zone";
+    EXPECT_EQ(dump["scene"], "LevelsSelection") << "Next was tapped on the completion panel";
+    EXPECT_EQ(dump["settings"]["CurrentLevel"], 1);
+    EXPECT_EQ(dump["settings"]["UnlockLevels"], 1);
 }
 
 }  // namespace

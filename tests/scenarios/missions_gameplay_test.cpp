@@ -99,6 +99,22 @@ TEST_F(GamePlayScene, mission_4_is_played_from_the_briefing_to_the_completion_pa
     EXPECT_EQ(dump["listenerVolume"], 0.0);
 }
 
+// The fly button sits at (1660, 200) on the 1920 x 1080 screen, outside the briefing panel itself.
+TEST_F(GamePlayScene, the_briefing_panel_keeps_touches_from_the_fly_button_until_ok) {
+    const std::string script = write("fly.input",
+                                     "1.0 pointer down 0 1660 200\n"
+                                     "1.1 pointer up 0 1660 200\n"
+                                     "2.0 click Ok\n"
+                                     "3.0 pointer down 0 1660 200\n"
+                                     "3.1 pointer up 0 1660 200\n");
+    ASSERT_EQ(run({"--set", "CurrentLevel=0", "--input", script, "--seconds", "3.5"}), 0) << last.output();
+    const size_t take_off = at("FlyBtn: take-off");
+    ASSERT_NE(take_off, std::string::npos) << log;
+    EXPECT_EQ(log.find("FlyBtn: take-off", take_off + 1), std::string::npos) << log;  // once: after OK
+    const size_t line = log.rfind('[', take_off);
+    EXPECT_EQ(std::stoi(log.substr(line + 1)), 186) << log;  // the second release
+}
+
 TEST_F(GamePlayScene, the_pause_button_holds_the_game_and_resume_lets_it_run_again) {
     const std::string script = write("pause.input",
                                      "1.0 click Ok\n"

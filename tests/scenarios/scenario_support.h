@@ -52,6 +52,9 @@ protected:
     // The state dump in NAME of the folder; an empty object when the run wrote none.
     nlohmann::json read_dump(const std::string& name = "dump.json") const;
 
+    // The executable under test.
+    const std::filesystem::path& exe() const { return exe_; }
+
     std::string log;  // of the last run_scene
 
 private:

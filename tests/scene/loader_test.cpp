@@ -94,6 +94,9 @@ const ErrorCase kErrorCases[] = {
      R"(Bad.json: objects[0].components[0]: missing "type")"},
     {"unknown_field", R"({"objects": [{"components": [{"type": "Probe", "speed": 1}]}]})",
      R"(Bad.json: objects[0].components[0].speed: Probe has no field "speed")"},
+    {"read_only_field", R"({"objects": [{"components": [{"type": "Probe", "seen": 4}]}]})",
+     "Bad.json: objects[0].components[0].seen: Probe.seen is run-time state the dump shows; scene data cannot "
+     "set it"},
     {"unknown_object_key", R"({"objects": [{"colour": [1, 0, 0]}]})",
      "Bad.json: objects[0].colour: unknown key"},
     {"wrong_value_type", R"({"objects": [{}, {}, {}, {"components": [{"type": "Probe", "time": "soon"}]}]})",
@@ -125,6 +128,12 @@ const ErrorCase kErrorCases[] = {
      R"(Bad.json: objects[0].components[0].clip: expected a path under assets/, not "../scenes/x.json")"},
     {"duplicate_key", R"({"objects": [{"components": [{"type": "Probe", "count": 1, "count": 2}]}]})",
      "Bad.json: objects[0].components[0].count: the key appears twice"},
+    {"float_out_of_range", R"({"objects": [{"components": [{"type": "Probe", "time": 1e39}]}]})",
+     "Bad.json: objects[0].components[0].time: out of range for a float"},
+    {"vector_element_out_of_range", R"({"objects": [{"position": [0, -4e38, 0]}]})",
+     "Bad.json: objects[0].position[1]: out of range for a float"},
+    {"number_beyond_a_double", R"({"objects": [{"components": [{"type": "Probe", "time": 1e400}]}]})",
+     "Bad.json: objects[0].components[0].time: out of range for a float"},
     {"missing_template", R"({"objects": [{"template": "templates/none.json"}]})",
      R"(Bad.json: objects[0].template: cannot read the template "templates/none.json" ...)"},
 };
@@ -148,6 +157,28 @@ TEST_P(LoaderErrors, name_the_file_and_the_place_and_load_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LoaderErrors, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Far deeper than any scene, deep enough to overflow the stack of a recursive reader.
+TEST_F(SceneTest, nesting_past_the_limit_is_an_error_naming_the_place) {
+    const int depth = 100000;
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    text += "]}";
+    auto p = parse(text, "Deep.json");
+    EXPECT_EQ(p.data, nullptr);
+    ASSERT_EQ(p.errors.size(), 1u);
+    const std::string& e = p.errors.front();
+    EXPECT_EQ(e.rfind("Deep.json: objects[0].children[0].children[0].", 0), 0u) << e.substr(0, 200);
+    EXPECT_NE(e.find(": nested deeper than 512 levels"), std::string::npos) << e.substr(e.size() - 100);
+
+    // A couple of hundred levels of objects load.
+    std::string fine = R"({"objects": [)";
+    for (int i = 0; i < 200; ++i) fine += R"({"children": [)";
+    for (int i = 0; i < 200; ++i) fine += "]}";
+    fine += "]}";
+    EXPECT_NE(parse(fine, "Fine.json").data, nullptr);
+}
 
 TEST_F(SceneTest, every_error_of_a_file_is_reported_at_once) {
     auto p = parse(R"({"objects": [

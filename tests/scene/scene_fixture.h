@@ -50,6 +50,7 @@ public:
         d.field("tint", &Probe::tint).field("turn", &Probe::turn).field("mode", &Probe::mode);
         d.field("mask", &Probe::mask).field("other", &Probe::other).field("target", &Probe::target);
         d.field("clip", &Probe::clip).field("list", &Probe::list).field("weights", &Probe::weights);
+        d.shown<int>("seen", [](const Probe& p) { return p.count * 2; });
     }
     void on_created() override { other_known_at_creation = static_cast<bool>(other); }
 };

@@ -355,6 +355,88 @@ TEST_F(AnimatorTest, ik_hooks_run_per_ik_layer_and_their_goals_read_back) {
     EXPECT_EQ(ik.layers.size(), 6u) << "a disabled animator asks for nothing";
 }
 
+// Aims from the aim layer (3, weight 0.5 by default) at a target given in the object's frame.
+struct Aimer : Component {
+    Vec3 local_target;
+    LookAtWeights w;
+    void on_ik(int layer) override {
+        if (layer != 3) return;
+        auto& a = require_component<Animator>();
+        const GameObject& o = object();
+        a.set_look_at_position(o.position() + o.rotation() * local_target);
+        a.set_look_at_weight(w.weight, w.body, w.head, w.eyes, w.clamp);
+    }
+};
+
+TEST_F(AnimatorTest, the_look_at_turns_spine_and_head_by_their_weights_within_the_clamp) {
+    struct Case {
+        const char* what;
+        Vec3 target;  // from the eyes, in the object's frame
+        LookAtWeights w;
+        float layer_weight;
+        Vec2 spine, head;  // yaw, pitch
+    };
+    const LookAtWeights aim{1, 0.5f, 0.7f, 0, 0.5f};
+    const float s = 0.70710678f;
+    const Case cases[] = {
+        {"straight ahead", {0, 0, 22}, aim, 1, {0, 0}, {0, 0}},
+        {"45 degrees right", {s, 0, s}, aim, 1, {22.5f, 0}, {38.25f, 0}},
+        {"45 degrees up", {0, s, s}, aim, 1, {0, 22.5f}, {0, 38.25f}},
+        {"behind: held at a quarter turn", {-0.05f, 0, -1}, aim, 1, {-45, 0}, {-76.5f, 0}},
+        {"no clamp", {0.8660254f, 0, -0.5f}, {1, 0.5f, 0.7f, 0, 0}, 1, {60, 0}, {102, 0}},
+        {"head only", {s, 0, s}, {1, 0, 1, 0, 0.5f}, 1, {0, 0}, {45, 0}},
+        {"half the layer", {s, 0, s}, aim, 0.5f, {11.25f, 0}, {19.125f, 0}},
+        {"no weight", {s, 0, s}, {0, 0.5f, 0.7f, 0, 0.5f}, 1, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (float facing : {0.0f, 130.0f}) {  // the solve is relative to the body's facing
+            Animator& a = make();
+            a.object().set_position({3, 0, -2});
+            a.object().set_rotation(Quat::euler(0, facing, 0));
+            auto& aimer = a.object().add_component<Aimer>();
+            aimer.local_target = c.target * 10 + Vec3(0, a.look_height, 0);
+            aimer.w = c.w;
+            a.set_layer_weight(3, c.layer_weight);
+            eng->step_frame();
+            const LookAtPose& p = a.look_at_pose();
+            EXPECT_NEAR(p.spine.x, c.spine.x, 0.05f) << c.what << " facing " << facing;
+            EXPECT_NEAR(p.spine.y, c.spine.y, 0.05f) << c.what << " facing " << facing;
+            EXPECT_NEAR(p.head.x, c.head.x, 0.05f) << c.what << " facing " << facing;
+            EXPECT_NEAR(p.head.y, c.head.y, 0.05f) << c.what << " facing " << facing;
+            eng->destroy(a.object());
+        }
+    }
+    Animator& a = make();
+    eng->step_frame();
+    EXPECT_EQ(a.look_at_pose().head.x, 0) << "without a hook setting weights nothing turns";
+}
+
+TEST_F(AnimatorTest, the_dump_shows_the_state_the_parameters_and_the_look_at_and_scene_data_cannot_set_them) {
+    register_animation(eng->registry());
+    const TypeDesc* type = eng->registry().find("Animator");
+    ASSERT_NE(type, nullptr);
+    Animator& a = make();
+    a.set_bool("Jump", true);
+    eng->run_frames(2);
+    EXPECT_EQ(type->field("state")->get(a).s, "Base Layer.Jump");
+    EXPECT_NEAR(type->field("stateTime")->get(a).f, 1 / 60.0 / 0.5, 1e-4);
+    const Value params = type->field("parameters")->get(a);
+    ASSERT_EQ(params.list.size(), 6u);
+    EXPECT_EQ(params.list[0].list[0].s, "AxisY");
+    EXPECT_EQ(params.list[0].list[1].kind, Value::Kind::Float);
+    EXPECT_EQ(params.list[3].list[0].s, "Jump");
+    EXPECT_TRUE(params.list[3].list[1].b);
+    EXPECT_EQ(params.list[4].list[1].kind, Value::Kind::Int);
+    EXPECT_EQ(params.list[4].list[1].i, 3);
+    for (const char* shown : {"state", "stateTime", "inTransition", "parameters", "lookAtPosition",
+                              "lookAtSpine", "lookAtHead"}) {
+        const FieldDesc* f = type->field(shown);
+        ASSERT_NE(f, nullptr) << shown;
+        EXPECT_TRUE(f->read_only) << shown;
+        EXPECT_FALSE(f->set(a, f->get(a))) << shown;
+    }
+}
+
 struct StepListener : Component {
     std::vector<int64_t> steps;
     void FootStep(int side) { steps.push_back(side); }

@@ -220,6 +220,21 @@ TEST_F(UiScene, the_topmost_widget_takes_the_press) {
     EXPECT_EQ(take(), (Trace{"Later:down", "Later:up", "Target:Plain"}));
 }
 
+TEST_F(UiScene, an_image_over_a_button_blocks_its_touches_unless_it_is_no_touch_target) {
+    button("Fly", *canvas);
+    GameObject& panels = make_canvas("Panels", 5);
+    GameObject& cover = widget("Cover", panels, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
+    Image& image = cover.add_component<Image>();
+    image.color.a = 0;  // unseen, and still in the way
+    eng->step_frame();
+    tap(centre);
+    EXPECT_TRUE(take().empty());
+
+    image.raycastTarget = false;
+    tap(centre);
+    EXPECT_EQ(take(), (Trace{"Fly:down", "Fly:up", "Target:Plain"}));
+}
+
 TEST_F(UiScene, presses_on_a_buttons_caption_or_padlock_go_to_the_button) {
     Button& b = button("Level3", *canvas);
     GameObject& caption = widget("Caption", b.object(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});

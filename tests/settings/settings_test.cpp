@@ -160,6 +160,89 @@ TEST_F(SettingsTest, WriteSurvivesKilledProcess) {
     EXPECT_EQ(warnings(), 0) << log_text();
 }
 
+TEST_F(SettingsTest, BatchedWritesReachTheFileTogetherOrNotAtAll) {
+    {
+        Settings s(file_, log_);
+        s.set_int("Before", 1);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log quiet;
+        quiet.capture();
+        Settings s(file_, quiet);
+        {
+            Settings::Batch batch(s);
+            s.set_int("CurrentLevel", 3);
+            s.set_int("UnlockLevels", 3);
+            raise(SIGKILL);  // between and after the two writes, nothing of the batch is in the file
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    {
+        Settings s(file_, log_);
+        EXPECT_EQ(s.get_int("Before"), 1);
+        EXPECT_FALSE(s.has_key("CurrentLevel"));
+        EXPECT_FALSE(s.has_key("UnlockLevels"));
+        {
+            Settings::Batch outer(s);
+            {
+                Settings::Batch inner(s);
+                s.set_int("CurrentLevel", 4);
+            }
+            s.set_int("UnlockLevels", 4);
+            Log other_log;
+            other_log.capture();
+            Settings reader(file_, other_log);  // what the file holds while the batch is open
+            EXPECT_FALSE(reader.has_key("CurrentLevel"));
+        }
+    }
+    Settings again(file_, log_);
+    EXPECT_EQ(again.get_int("CurrentLevel"), 4);
+    EXPECT_EQ(again.get_int("UnlockLevels"), 4);
+    EXPECT_EQ(warnings(), 0) << log_text();
+}
+
+// The folder and the file belong to someone else and nobody may write them, as on a shared install.
+TEST_F(SettingsTest, GoodFileInReadOnlyFolderOpensWithItsValues) {
+    {
+        Settings s(file_, log_);
+        s.set_int("CurrentLevel", 5);
+        s.set_int("UnlockLevels", 5);
+    }
+    ASSERT_FALSE(fs::exists(fs::path(file_.string() + "-shm")));  // a clean close leaves no -shm behind
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(file_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
+                                             fs::perms::others_exec);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root may write anywhere: the check runs as an ordinary user.
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
+        Log log;
+        log.capture();
+        Settings s(file_, log);
+        int code = 0;
+        if (s.get_int("CurrentLevel") != 5 || s.get_int("UnlockLevels") != 5) code |= 1;
+        if (!log.contains(LogLevel::Warning, "cannot be written") || !log.contains("its 2 settings are read"))
+            code |= 2;
+        s.set_int("CurrentLevel", 6);  // kept for the session, without a warning per write
+        if (s.get_int("CurrentLevel") != 6 || log.captured().size() != 1) code |= 4;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: values lost, 2: no warning, 4: session writes";
+    fs::permissions(file_.parent_path(), fs::perms::owner_all);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    Settings s(file_, log_);
+    EXPECT_EQ(s.get_int("CurrentLevel"), 5);  // the file was left as it was
+}
+
 TEST_F(SettingsTest, KeysNeverReachSqlAsText) {
     const std::string keys[] = {
         "x'); DROP TABLE settings;--",

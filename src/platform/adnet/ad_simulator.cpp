@@ -48,6 +48,49 @@ bool AdSimulator::interstitial_on_screen() const {
     return false;
 }
 
+AdSimulator::Screen AdSimulator::on_screen() const {
+    Screen s;
+    const double now = engine_.time().unscaled_time_precise();
+    for (auto& [id, ad] : ads_) {
+        if (ad->destroyed) continue;
+        if (ad->kind == AdKind::Banner && ad->visible && ad->state == AdState::Loaded && !s.banner) s.banner = ad->position;
+        if (ad->kind == AdKind::Interstitial && ad->state == AdState::Showing) s.interstitial = true;
+    }
+    s.video = video_.showing;
+    s.video_skippable = s.video && mode_ == "video-skip";
+    for (const PendingEvent& e : pending_) {
+        if (e.kind == EventKind::Closed && e.due_time > 0) {
+            const Ad* a = find(e.ad);
+            if (a && a->state == AdState::Showing && a->generation == e.generation)
+                s.interstitial_left = std::max(0.0, e.due_time - now);
+        }
+        if (e.kind == EventKind::VideoEnded && e.due_time > 0) s.video_left = std::max(0.0, e.due_time - now);
+    }
+    return s;
+}
+
+bool AdSimulator::close_interstitial() {
+    for (PendingEvent& e : pending_) {
+        const Ad* a = e.kind == EventKind::Closed && e.due_time > 0 ? find(e.ad) : nullptr;
+        if (!a || a->destroyed || a->state != AdState::Showing || a->generation != e.generation) continue;
+        e.due_time = engine_.time().unscaled_time_precise();
+        engine_.log().info("ads: interstitial closed by the player");
+        return true;
+    }
+    return false;
+}
+
+bool AdSimulator::skip_video() {
+    if (!video_.showing || mode_ != "video-skip") return false;
+    for (PendingEvent& e : pending_) {
+        if (e.kind != EventKind::VideoEnded || e.due_time <= 0) continue;
+        e.due_time = engine_.time().unscaled_time_precise();
+        e.result = ShowResult::Skipped;
+        return true;
+    }
+    return false;
+}
+
 bool AdSimulator::tap_ad() {
     for (auto& [id, ad] : ads_) {
         if (ad->kind == AdKind::Interstitial && ad->state == AdState::Showing && !ad->destroyed) {

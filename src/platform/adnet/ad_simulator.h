@@ -64,6 +64,20 @@ public:
     int request_count(AdKind kind) const;
     bool interstitial_on_screen() const;
     bool video_on_screen() const { return video_.showing; }
+    // What a window shows of the adverts now.
+    struct Screen {
+        std::optional<AdPosition> banner;  // a visible banner that holds an advert
+        bool interstitial = false;
+        double interstitial_left = 0;      // unscaled seconds until it closes by itself
+        bool video = false;
+        double video_left = 0;
+        bool video_skippable = false;      // the "video-skip" mode offers a skip button
+    };
+    Screen on_screen() const;
+    // The person presses the interstitial's close button / the video's skip button: it ends at the
+    // start of the next frame, as the one on its own would. False when there is nothing to close.
+    bool close_interstitial();
+    bool skip_video();
     // The player taps the advert: the interstitial on screen, else the visible loaded banner, opens
     // the advertiser's page (the app is left) and comes back. False when there was nothing to tap.
     bool tap_ad();

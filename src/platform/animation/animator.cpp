@@ -5,6 +5,7 @@
 
 #include "animation/animation.h"
 #include "core/engine.h"
+#include "physics/body.h"
 
 namespace engine {
 
@@ -51,7 +52,43 @@ void Animator::describe(Describe<Animator>& d) {
         [](Animator& a, const AssetPath& p) { a.set_controller(p); });
     d.field("speed", &Animator::speed)
         .field("applyRootMotion", &Animator::apply_root_motion)
-        .field("cullingMode", &Animator::culling_mode);
+        .field("cullingMode", &Animator::culling_mode)
+        .field("lookHeight", &Animator::look_height);
+    // What the state machine is doing, for the dump and the inspector.
+    d.shown<std::string>("state", [](const Animator& a) {
+        return a.has_controller() ? a.current_state_info(0).full_name : std::string();
+    });
+    d.shown<float>("stateTime", [](const Animator& a) {
+        return a.has_controller() ? a.current_state_info(0).normalized_time : 0.0f;
+    });
+    d.shown<bool>("inTransition",
+                  [](const Animator& a) { return a.has_controller() && a.is_in_transition(0); });
+    d.shown<Value>("parameters", [](const Animator& a) { return a.parameters_value(); });
+    d.shown<Vec3>("lookAtPosition", [](const Animator& a) { return a.look_at_position(); });
+    d.shown<Vec2>("lookAtSpine", [](const Animator& a) { return a.look_at_pose().spine; });
+    d.shown<Vec2>("lookAtHead", [](const Animator& a) { return a.look_at_pose().head; });
+}
+
+// [name, value] pairs in the controller's order: bools as true/false, ints as whole numbers.
+Value Animator::parameters_value() const {
+    std::vector<Value> out;
+    for (size_t i = 0; controller_ && i < controller_->parameters.size() && i < params_.size(); ++i) {
+        const AnimatorParameterDef& def = controller_->parameters[i];
+        const float v = params_[i].value;
+        Value value;
+        switch (def.type) {
+            case AnimatorParameterType::Float:
+                value = Value::of(v);
+                break;
+            case AnimatorParameterType::Int:
+                value = Value::of(static_cast<int>(std::lround(v)));
+                break;
+            default:
+                value = Value::of(v != 0);
+        }
+        out.push_back(Value::of_list({Value::of(def.name), value}));
+    }
+    return Value::of_list(std::move(out));
 }
 
 // --- The controller ---------------------------------------------------------------------------------
@@ -455,8 +492,14 @@ void Animator::apply_root_motion_now() {
     for (const auto& c : o.components())
         if (c->wants(kHookRootMotion) && c->started()) return;
     if (!apply_root_motion) return;
-    if (delta_position_.x != 0 || delta_position_.y != 0 || delta_position_.z != 0)
-        o.set_position(o.position() + delta_position_);
+    if (delta_position_.x != 0 || delta_position_.y != 0 || delta_position_.z != 0) {
+        // A simulated body moves through the world: put there by hand it would end up inside walls.
+        Body* body = o.get_component<Body>();
+        if (body && body->is_active_and_enabled() && !body->isKinematic)
+            body->move_by(delta_position_);
+        else
+            o.set_position(o.position() + delta_position_);
+    }
     if (delta_rotation_.x != 0 || delta_rotation_.y != 0 || delta_rotation_.z != 0)
         o.set_rotation((o.rotation() * delta_rotation_).normalized());
 }
@@ -468,13 +511,35 @@ void Animator::run_ik() {
     for (IkGoal& g : goals_) g = {position, rotation, 0, 0};
     look_at_position_ = position + rotation * Vec3::forward();
     look_at_weights_ = {};
+    look_at_layer_weight_ = 1;
+    look_at_pose_ = {};
     body_position_ = position;
     body_rotation_ = rotation;
     for (int i = 0; controller_ && i < static_cast<int>(controller_->layers.size()); ++i) {
         if (!controller_->layers[i].ik) continue;
+        ik_layer_ = i;
         engine().dispatch(o, kHookIk, "on_ik", [i](Component& c) { c.on_ik(i); });
-        if (!is_active_and_enabled()) return;
+        ik_layer_ = -1;
+        // Careful: a hook may have replaced the controller, so the layer list is read afresh.
+        if (!is_active_and_enabled() || !controller_) return;
     }
+    solve_look_at();
+}
+
+void Animator::solve_look_at() {
+    const float w = look_at_weights_.weight * look_at_layer_weight_;
+    if (!(w > 0)) return;
+    const Vec3 eyes = body_position_ + body_rotation_ * Vec3(0, std::isfinite(look_height) ? look_height : 0, 0);
+    const Vec3 local = body_rotation_.inverse() * (look_at_position_ - eyes);
+    const float flat = std::sqrt(local.x * local.x + local.z * local.z);
+    if (flat == 0 && local.y == 0) return;  // the target is at the eyes: nowhere to turn
+    Vec2 turn(std::atan2(local.x, local.z) * kRad2Deg, std::atan2(local.y, flat) * kRad2Deg);
+    const float away = Vec3::angle(Vec3::forward(), local);
+    const float limit = (1 - look_at_weights_.clamp) * 180;
+    if (away > limit && away > 0) turn = turn * (limit / away);
+    const float body = look_at_weights_.body;
+    look_at_pose_.spine = turn * (w * body);
+    look_at_pose_.head = turn * (w * (body + (1 - body) * look_at_weights_.head));
 }
 
 // --- IK goals ----------------------------------------------------------------------------------------
@@ -517,6 +582,7 @@ void Animator::set_look_at_position(Vec3 target) {
 
 void Animator::set_look_at_weight(float weight, float body, float head, float eyes, float clamp) {
     look_at_weights_ = {unit(weight), unit(body), unit(head), unit(eyes), unit(clamp)};
+    look_at_layer_weight_ = ik_layer_ >= 0 && ik_layer_ < layer_count() ? layers_[ik_layer_].weight : 1.0f;
 }
 
 void Animator::set_body_position(Vec3 position) {

@@ -5,10 +5,14 @@
 //   2. sends the animation events its states passed as named messages to its object;
 //   3. computes layer 0's root motion: components of its object that override on_root_motion read
 //      delta_position() / delta_rotation() and apply it themselves; when none does and
-//      `applyRootMotion` is set, the object is moved and turned by it;
+//      `applyRootMotion` is set, the object is moved (through the world when it is a simulated body,
+//      see Body::move_by) and turned by it;
 //   4. clears the IK goals and calls on_ik(layer) on its object for every layer with an IK pass, in
 //      layer order, whatever the layer's weight. The goals keep what those hooks set until the next
-//      frame's IK pass (nothing solves a skeleton here; tests and the game read them back).
+//      frame's IK pass (nothing solves a skeleton here; tests and the game read them back);
+//   5. solves the look-at: how far the upper body and the head turn toward the look-at target
+//      (look_at_pose), from the weights the IK hooks set, scaled by the weight of the layer whose
+//      hook set them.
 //
 // Names that the controller lacks (a parameter, a state, a layer index) are one warning each per
 // controller, then ignored: getters read 0 / false / an empty state. A missing or malformed
@@ -59,11 +63,21 @@ struct LookAtWeights {
     float weight = 0, body = 0, head = 1, eyes = 0, clamp = 0.5f;  // each 0..1
 };
 
+// The turn of the look-at, in degrees relative to the body's facing: x is yaw (toward the body's
+// right positive), y is pitch (upward positive). The spine carries the body weight's share of the
+// look; the head adds its own share of what is left, so its turn is the total the head reaches.
+// `clamp` limits the look to (1 - clamp) x 180 degrees away from the facing (0.5: a quarter turn).
+struct LookAtPose {
+    Vec2 spine, head;
+};
+
 class Animator : public Component {
 public:
     // Scene-set. `speed` scales playback of every layer (below 0 counts as 0).
     float speed = 1;
     bool apply_root_motion = true;
+    // Height of the eyes above the body position, metres: the look-at aims from there.
+    float look_height = 1.6f;
     // Kept for the game and the state dump; a headless run animates everything either way.
     AnimatorCullingMode culling_mode = AnimatorCullingMode::AlwaysAnimate;
 
@@ -129,6 +143,8 @@ public:
     Vec3 look_at_position() const { return look_at_position_; }
     void set_look_at_weight(float weight, float body = 0, float head = 1, float eyes = 0, float clamp = 0.5f);
     const LookAtWeights& look_at_weights() const { return look_at_weights_; }
+    // The look-at solved after the last IK pass; zero when no hook set a weight.
+    const LookAtPose& look_at_pose() const { return look_at_pose_; }
     // The body (hips) position; each IK pass starts from the object's position.
     Vec3 body_position() const { return body_position_; }
     void set_body_position(Vec3 position);
@@ -187,6 +203,8 @@ private:
     AnimatorStateInfo info(int layer, bool next) const;
     void apply_root_motion_now();
     void run_ik();
+    void solve_look_at();
+    Value parameters_value() const;
     IkGoal& goal_ref(AvatarIKGoal goal);
     const IkGoal& goal_ref(AvatarIKGoal goal) const;
 
@@ -204,6 +222,9 @@ private:
     IkGoal goals_[4];
     Vec3 look_at_position_;
     LookAtWeights look_at_weights_;
+    float look_at_layer_weight_ = 1;  // of the layer whose IK hook set the weights
+    int ik_layer_ = -1;               // the layer whose IK hook runs, -1 outside the IK pass
+    LookAtPose look_at_pose_;
     Vec3 body_position_;
     Quat body_rotation_;
 };

@@ -20,7 +20,11 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnStart", &AudioSource::play_on_start)
-        .field("mute", &AudioSource::mute);
+        .field("mute", &AudioSource::mute)
+        .field("pitch", &AudioSource::pitch)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance);
     d.op("Play", [](AudioSource& s) { s.play(); });
     d.op("Stop", [](AudioSource& s) { s.stop(); });
 }

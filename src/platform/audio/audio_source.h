@@ -19,6 +19,10 @@ public:
     bool loop = false;           // read when play() starts the clip
     bool play_on_start = false;  // plays whenever it becomes enabled on an active object
     bool mute = false;
+    float pitch = 1;          // playback rate, 0.1..3 (the car's engine follows its speed)
+    float spatialBlend = 0;   // 0: heard the same everywhere; 1: fades with distance, panned by side
+    float minDistance = 1;    // metres: full volume within
+    float maxDistance = 500;  // metres: silent beyond
 
     static void describe(Describe<AudioSource>& d);
 

@@ -15,6 +15,8 @@ public:
 
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
+    // Takes a quit back (a soak that plays on from the first scene when the game quits).
+    void clear_quit() { quit_requested_ = false; }
 
     // Opens a link in the system browser. Only http: and https: links are opened; anything else could
     // start a program or read a file, so it is refused with a warning. Returns whether it was opened.

@@ -29,6 +29,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    log_.report_repeats();
     for (auto& r : routines_)
         if (r.in_use && r.handle) r.handle.destroy();
     routines_.clear();
@@ -313,6 +314,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
     GameObject& copy = clone_tree(original, parent, map, pairs);
     for (auto& [from, to] : pairs) {
         for (const FieldDesc& f : from->type_->fields) {
+            if (f.read_only) continue;
             Value v = f.get(*from);
             remap(v, map);
             f.set(*to, v);
@@ -338,6 +340,7 @@ void Engine::request_scene(std::string name, std::function<void(Engine&)> build)
 }
 
 void Engine::unload_scene() {
+    log_.report_repeats();  // the scene's repeated failures are told as it ends
     for (auto& o : objects_)
         if (!o->parent_ && !o->template_ && !o->persistent_ && !o->destroyed_) destroy(*o);
     remove_destroyed();
@@ -389,6 +392,7 @@ void Engine::run_physics() {
     time_.physics_accumulator_ += time_.delta_;
     const double step = time_.fixed_step_;
     int steps = 0;
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_physics_begin();
     while (time_.physics_accumulator_ + kTimeTolerance >= step && step > 0) {
         if (steps == config_.max_steps_per_frame) {
             time_.physics_accumulator_ = 0;
@@ -403,6 +407,7 @@ void Engine::run_physics() {
         time_.in_physics_ = false;
     }
     if (time_.physics_accumulator_ < 0) time_.physics_accumulator_ = 0;
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_physics_end();
 }
 
 void Engine::step_frame() {
@@ -590,11 +595,11 @@ void Engine::report(Component* c, const char* where, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const MissingReference& e) {
-        log_.error(place + ": missing reference " + describe_missing(c, e));
+        log_.write_repeating(LogLevel::Error, place + ": missing reference " + describe_missing(c, e));
     } catch (const std::exception& e) {
-        log_.error(place + ": " + e.what());
+        log_.write_repeating(LogLevel::Error, place + ": " + e.what());
     } catch (...) {
-        log_.error(place + ": unknown exception");
+        log_.write_repeating(LogLevel::Error, place + ": unknown exception");
     }
 }
 

@@ -4,7 +4,9 @@
 //   2. input is sampled
 //   3. start hooks of components that have not started; then pointer and UI events
 //   4. physics: scaled time fills an accumulator; per whole fixed step: physics-step hooks, the world
-//      steps, contact hooks, routines waiting on a physics step. No step runs at time scale 0.
+//      steps, contact hooks, routines waiting on a physics step. No step runs at time scale 0. Around
+//      the steps (run or not) services get on_physics_begin / on_physics_end: interpolated bodies go
+//      back to their physics pose for the steps and show the blended one after them.
 //   5. frame hooks
 //   6. timed calls and delayed destroys that are due; routines waiting on seconds, frames or conditions
 //   7. animators advance (root motion, IK)      8. tweens advance

@@ -25,6 +25,24 @@ void Log::write(LogLevel level, std::string_view text) {
     if (sink_) sink_(line);
 }
 
+void Log::write_repeating(LogLevel level, std::string_view text) {
+    auto it = repeats_.find(text);
+    if (it != repeats_.end() && it->second.level == level) {
+        ++it->second.count;
+        return;
+    }
+    if (it == repeats_.end()) repeats_.emplace(std::string(text), Repeat{level, 0});
+    write(level, text);
+}
+
+void Log::report_repeats() {
+    auto repeats = std::move(repeats_);
+    repeats_.clear();
+    for (const auto& [text, r] : repeats)
+        if (r.count > 0)
+            write(r.level, text + " (repeated " + std::to_string(r.count) + (r.count == 1 ? " more time)" : " more times)"));
+}
+
 bool Log::contains(std::string_view fragment) const {
     for (const auto& l : captured_)
         if (l.text.find(fragment) != std::string::npos) return true;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,12 @@ public:
     void error(std::string_view text) { write(LogLevel::Error, text); }
     void write(LogLevel level, std::string_view text);
 
+    // For failures that may come back every frame (a handler failing on the same missing reference):
+    // the first one is written, identical ones after it are only counted until report_repeats(),
+    // which writes one line per repeated text with its count and starts counting afresh.
+    void write_repeating(LogLevel level, std::string_view text);
+    void report_repeats();
+
     // Tests capture every line instead of printing it.
     void capture() {
         sink_ = [this](const LogLine& l) { captured_.push_back(l); };
@@ -50,6 +57,11 @@ private:
     Sink sink_;
     std::function<int64_t()> frame_;
     std::vector<LogLine> captured_;
+    struct Repeat {
+        LogLevel level;
+        int64_t count = 0;
+    };
+    std::map<std::string, Repeat, std::less<>> repeats_;  // ordered: the report is the same every run
 };
 
 }  // namespace engine

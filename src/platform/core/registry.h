@@ -30,6 +30,8 @@ struct FieldDesc {
     std::function<const void*(const Component&)> address;
     // For a list of references: the index of the element at this address, or -1.
     std::function<int(const Component&, const void*)> locate;
+    // Run-time state shown in the dump and the inspector; scene data cannot set it and copies skip it.
+    bool read_only = false;
 };
 
 template <class F>
@@ -95,6 +97,18 @@ public:
             set(static_cast<T&>(c), value);
             return true;
         };
+        replace(desc_.fields, std::move(f));
+        return *this;
+    }
+    // Run-time state the dump and the inspector show, which scene data cannot set.
+    template <class F>
+    Describe& shown(const char* name, std::function<F(const T&)> get) {
+        FieldDesc f;
+        f.name = name;
+        f.type = &FieldTraits<F>::type();
+        f.get = [get](const Component& c) { return FieldTraits<F>::get(get(static_cast<const T&>(c))); };
+        f.set = [](Component&, const Value&) { return false; };
+        f.read_only = true;
         replace(desc_.fields, std::move(f));
         return *this;
     }

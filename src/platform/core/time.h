@@ -1,6 +1,7 @@
 // Game time. Frames are numbered from 0; time() during frame n is the scaled time of frames 0..n-1.
 // Inside a physics step delta_time() is the fixed step, so per-step arithmetic reads one query.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace engine {
@@ -19,6 +20,10 @@ public:
     float time_scale() const { return time_scale_; }
     void set_time_scale(float scale) { time_scale_ = scale >= 0 ? scale : 0; }
     bool in_physics_step() const { return in_physics_; }
+    // How far scaled time has run from the last physics step towards the next one, 0 to 1.
+    float physics_step_fraction() const {
+        return fixed_step_ > 0 ? static_cast<float>(std::min(1.0, physics_accumulator_ / fixed_step_)) : 0.0f;
+    }
 
 private:
     friend class Engine;

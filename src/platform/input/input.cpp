@@ -10,6 +10,7 @@ namespace engine {
 
 Input::Input(Engine& engine) : engine_(engine) {
     state_.set_log(&engine.log());
+    state_.set_clock(&engine.time());
     on_click = [this](const std::string& object) {
         engine_.log().error(script_place() + ": click \"" + object +
                             "\": nothing handles clicks in this run");
@@ -52,7 +53,9 @@ std::string Input::script_place() const {
 
 void Input::on_sample_input() {
     if (player_) player_->apply_due(engine_.time().unscaled_time_precise(), state_);
-    state_.begin_frame();
+    state_.begin_frame(time_ran_ && !stepped_);
+    stepped_ = false;
+    time_ran_ = engine_.time().delta_time() > 0;
 }
 
 template <class F>

@@ -66,6 +66,7 @@ public:
     std::string script_place() const;
 
     void on_sample_input() override;
+    void on_physics_step(float) override { stepped_ = true; }
 
 private:
     void call_object(const std::string& object, const std::string& op, const std::optional<std::string>& arg);
@@ -75,6 +76,8 @@ private:
     Engine& engine_;
     InputState state_;
     std::optional<InputScriptPlayer> player_;
+    bool stepped_ = false;   // the frame being sampled for ran a physics step
+    bool time_ran_ = false;  // ... or game time at all
 };
 
 // A script argument as a value: true/false, an integer, a number, or else the word itself.

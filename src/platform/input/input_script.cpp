@@ -157,16 +157,18 @@ private:
                                      ScriptActionKind::PointerUp};
         a.kind = edge("pointer", words, kinds);
         const std::string w = what(2);
-        if (a.kind == ScriptActionKind::PointerMove) {
-            if (args() < 3) throw LineError{w + ": expected a position (X Y)"};
+        // The older move without an id is pointer 0's, so scripts written before fingers had ids play on.
+        if (a.kind == ScriptActionKind::PointerMove && args() == 3) {
             a.position = Vec2(number(1, w), number(2, w));
-            return no_more(3, w);
+            return;
         }
-        if (args() < 4) throw LineError{w + ": expected a button and a position (B X Y)"};
-        const std::string& b = arg(1);
-        if (b.size() != 1 || b[0] < '0' || b[0] >= '0' + InputState::kPointerButtons)
-            throw LineError{w + ": the button must be 0, 1 or 2, got " + in_quotes(b)};
-        a.pointer_button = b[0] - '0';
+        if (args() < 4) throw LineError{w + ": expected a pointer id and a position (ID X Y)"};
+        const std::string& id = arg(1);
+        const bool digits = !id.empty() && id.size() <= 2 && id.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(id) >= InputState::kMaxPointers)
+            throw LineError{w + ": the pointer id must be a whole number from 0 to " +
+                            std::to_string(InputState::kMaxPointers - 1) + ", got " + in_quotes(id)};
+        a.pointer_id = std::stoi(id);
         a.position = Vec2(number(2, w), number(3, w));
         no_more(4, w);
     }
@@ -303,9 +305,9 @@ void InputScriptPlayer::apply(const ScriptAction& a, InputState& state) {
         case K::ButtonDown:  state.press_button(a.name); break;
         case K::ButtonUp:    state.release_button(a.name); break;
         case K::ButtonTap:   state.press_button(a.name); state.release_button(a.name); break;
-        case K::PointerDown: state.pointer_press(a.pointer_button, a.position); break;
-        case K::PointerMove: state.pointer_move(a.position); break;
-        case K::PointerUp:   state.pointer_release(a.pointer_button, a.position); break;
+        case K::PointerDown: state.pointer_press(a.pointer_id, a.position); break;
+        case K::PointerMove: state.pointer_move(a.pointer_id, a.position); break;
+        case K::PointerUp:   state.pointer_release(a.pointer_id, a.position); break;
         case K::Tilt:        state.set_tilt(a.tilt); break;
         case K::Click:       if (on_click) on_click(a.name); break;
         case K::Call:        if (on_call) on_call(a.name, a.operation, a.argument); break;

@@ -5,8 +5,9 @@
 //   0.5  key down W            key up W        key tap W
 //   1.0  axis Vertical 1       axis Mouse X -0.5       the axis keeps its value until changed
 //   1.5  button down Jump      button up Jump  button tap Jump
-//   2.0  pointer down 0 540 960    pointer move 600 900    pointer up 0 600 900
-//        (button 0, 1 or 2; pixels, origin bottom-left)
+//   2.0  pointer down 0 540 960    pointer move 0 600 900    pointer up 0 600 900
+//        (the pointer id, one per finger, 0 to 9; pixels, origin bottom-left; a move without an id
+//        is pointer 0's. A finger that no on-screen control owns presses pointer button 0)
 //   2.5  click Btn_Play                            press and release the UI button on that object
 //   3.0  call Player FlyBtn    call Levels LoadLevels 5     (argument: a number, true/false or a word)
 //   3.5  tilt 0.2 0 -1
@@ -55,7 +56,7 @@ struct ScriptAction {
     std::string operation;                // call
     std::optional<std::string> argument;  // call, as written
     float value = 0;                      // axis
-    int pointer_button = 0;               // pointer down and up
+    int pointer_id = 0;                   // pointer actions: which finger
     Vec2 position;                        // pointer actions
     Vec3 tilt;                            // tilt
     int line = 0;                         // 1-based line in the script

@@ -43,13 +43,35 @@ void InputState::apply(Control& c, bool press) {
     }
 }
 
-void InputState::begin_frame() {
-    for (Control& c : keys_) next_frame(c);
-    for (auto& [name, c] : buttons_) next_frame(c);
-    for (Control& c : pointer_) next_frame(c);
-    previous_position_ = position_;
+void InputState::begin_frame(bool carry) {
+    auto advance = [carry](Control& c) {
+        c.carried_down = carry && (c.carried_down || c.down);
+        c.carried_up = carry && (c.carried_up || c.up);
+        next_frame(c);
+    };
+    auto advance_dual = [&](Dual& d) {
+        advance(d.device);
+        advance(d.screen);
+    };
+    for (Dual& d : keys_) advance_dual(d);
+    for (auto& [name, d] : buttons_) advance_dual(d);
+    for (Dual& d : pointer_buttons_) advance_dual(d);
+    for (PointerSlot& p : pointers_) {
+        advance(p.contact);
+        p.previous = p.position;
+    }
     for (const Event& e : queue_) {
-        if (e.position) position_ = *e.position;
+        if (e.pointer >= 0) {
+            PointerSlot& p = pointers_[e.pointer];
+            if (e.position) p.position = *e.position;
+            // A fresh contact has no owner yet; a press while already held changes nothing.
+            if (e.control && e.press && !p.contact.held) {
+                p.claimed = false;
+                p.pressed_at = ++presses_;
+                p.previous = p.position;  // a finger that lands has not moved yet
+            }
+            last_pointer_ = e.pointer;
+        }
         if (e.control) apply(*e.control, e.press);
     }
     queue_.clear();
@@ -76,70 +98,70 @@ void InputState::set_axis(std::string_view name, float value) {
 
 // --- buttons -------------------------------------------------------------------------------------
 
-const InputState::Control* InputState::named_button(std::string_view name) const {
+const InputState::Dual* InputState::named_button(std::string_view name) const {
     auto it = buttons_.find(name);
     return it == buttons_.end() ? nullptr : &it->second;
 }
 
 bool InputState::button(std::string_view name) const {
-    const Control* c = named_button(name);
-    return c && c->held;
+    const Dual* c = named_button(name);
+    return c && held(*c);
 }
 bool InputState::button_down(std::string_view name) const {
-    const Control* c = named_button(name);
-    return c && c->down;
+    const Dual* c = named_button(name);
+    return c && went_down(*c);
 }
 bool InputState::button_up(std::string_view name) const {
-    const Control* c = named_button(name);
-    return c && c->up;
+    const Dual* c = named_button(name);
+    return c && went_up(*c);
 }
 
 void InputState::press_button(std::string_view name) {
     auto it = buttons_.find(name);
-    if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Control{}).first;
-    queue_.push_back({&it->second, true, std::nullopt});
+    if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Dual{}).first;
+    queue_.push_back({&it->second.device, true, -1, std::nullopt});
 }
 
 void InputState::release_button(std::string_view name) {
     auto it = buttons_.find(name);
     if (it == buttons_.end()) return;  // never pressed: nothing to release
-    queue_.push_back({&it->second, false, std::nullopt});
+    queue_.push_back({&it->second.device, false, -1, std::nullopt});
 }
 
 // --- keys ----------------------------------------------------------------------------------------
 
-const InputState::Control& InputState::control(KeyCode key) const {
+const InputState::Dual& InputState::control(KeyCode key) const {
     const int i = static_cast<int>(key);
     return keys_[i >= 0 && i < kKeyCount ? i : 0];  // None is never pressed
 }
 
-const InputState::Control* InputState::key_by_name(std::string_view name) const {
+const InputState::Dual* InputState::key_by_name(std::string_view name) const {
     if (auto key = key_from_name(name)) return &control(*key);
     warn_once("input: unknown key name \"" + std::string(name) + "\" " + quoted_key_hint());
     return nullptr;
 }
 
 bool InputState::key(std::string_view name) const {
-    const Control* c = key_by_name(name);
-    return c && c->held;
+    const Dual* c = key_by_name(name);
+    return c && held(*c);
 }
 bool InputState::key_down(std::string_view name) const {
-    const Control* c = key_by_name(name);
-    return c && c->down;
+    const Dual* c = key_by_name(name);
+    return c && went_down(*c);
 }
 bool InputState::key_up(std::string_view name) const {
-    const Control* c = key_by_name(name);
-    return c && c->up;
+    const Dual* c = key_by_name(name);
+    return c && went_up(*c);
 }
 
 void InputState::press_key(KeyCode key) {
     const int i = static_cast<int>(key);
-    if (i > 0 && i < kKeyCount) queue_.push_back({&keys_[i], true, std::nullopt});
+    if (i > 0 && i < kKeyCount) queue_.push_back({&keys_[i].device, true, -1, std::nullopt});
 }
 
 void InputState::release_key(KeyCode key) {
     const int i = static_cast<int>(key);
-    if (i > 0 && i < kKeyCount) queue_.push_back({&keys_[i], false, std::nullopt});
+    if (i > 0 && i < kKeyCount) queue_.push_back({&keys_[i].device, false, -1, std::nullopt});
 }
 
 bool InputState::press_key(std::string_view name) {
@@ -154,29 +176,56 @@ bool InputState::release_key(std::string_view name) {
     return true;
 }
 
-// --- pointer -------------------------------------------------------------------------------------
+// --- pointer buttons -----------------------------------------------------------------------------
 
-bool InputState::valid_pointer(int button) const {
+bool InputState::valid_pointer_button(int button) const {
     if (button >= 0 && button < kPointerButtons) return true;
     warn_once("input: pointer button " + std::to_string(button) + " does not exist (0, 1 or 2)");
     return false;
 }
 
-const InputState::Control* InputState::pointer(int button) const {
-    return valid_pointer(button) ? &pointer_[button] : nullptr;
+const InputState::Dual* InputState::pointer_button_control(int button) const {
+    return valid_pointer_button(button) ? &pointer_buttons_[button] : nullptr;
+}
+
+template <class Pred>
+bool InputState::any_free(Pred pred) const {
+    for (const PointerSlot& p : pointers_)
+        if (!p.claimed && pred(p.contact)) return true;
+    return false;
 }
 
 bool InputState::pointer_button(int button) const {
-    const Control* c = pointer(button);
-    return c && c->held;
+    const Dual* c = pointer_button_control(button);
+    if (!c) return false;
+    return held(*c) || (button == 0 && any_free([](const Control& k) { return k.held; }));
 }
 bool InputState::pointer_button_down(int button) const {
-    const Control* c = pointer(button);
-    return c && c->down;
+    const Dual* c = pointer_button_control(button);
+    if (!c) return false;
+    return went_down(*c) || (button == 0 && any_free([this](const Control& k) { return went_down(k); }));
 }
 bool InputState::pointer_button_up(int button) const {
-    const Control* c = pointer(button);
-    return c && c->up;
+    const Dual* c = pointer_button_control(button);
+    if (!c) return false;
+    return went_up(*c) || (button == 0 && any_free([this](const Control& k) { return went_up(k); }));
+}
+
+void InputState::press_pointer_button(int button) {
+    if (valid_pointer_button(button)) queue_.push_back({&pointer_buttons_[button].device, true, -1, std::nullopt});
+}
+
+void InputState::release_pointer_button(int button) {
+    if (valid_pointer_button(button)) queue_.push_back({&pointer_buttons_[button].device, false, -1, std::nullopt});
+}
+
+// --- pointers ------------------------------------------------------------------------------------
+
+bool InputState::valid_pointer(int id, std::string_view what) const {
+    if (id >= 0 && id < kMaxPointers) return true;
+    warn_once("input: " + std::string(what) + ": pointer " + std::to_string(id) + " does not exist (0 to " +
+              std::to_string(kMaxPointers - 1) + ")");
+    return false;
 }
 
 bool InputState::finite(Vec2 v, std::string_view what) const {
@@ -185,18 +234,79 @@ bool InputState::finite(Vec2 v, std::string_view what) const {
     return false;
 }
 
-void InputState::pointer_press(int button, Vec2 position) {
-    if (!valid_pointer(button) || !finite(position, "pointer press")) return;
-    queue_.push_back({&pointer_[button], true, position});
+void InputState::pointer_press(int id, Vec2 position) {
+    if (!valid_pointer(id, "pointer press") || !finite(position, "pointer press")) return;
+    queue_.push_back({&pointers_[id].contact, true, id, position});
 }
 
-void InputState::pointer_move(Vec2 position) {
-    if (finite(position, "pointer move")) queue_.push_back({nullptr, false, position});
+void InputState::pointer_move(int id, Vec2 position) {
+    if (valid_pointer(id, "pointer move") && finite(position, "pointer move"))
+        queue_.push_back({nullptr, false, id, position});
 }
 
-void InputState::pointer_release(int button, Vec2 position) {
-    if (!valid_pointer(button) || !finite(position, "pointer release")) return;
-    queue_.push_back({&pointer_[button], false, position});
+void InputState::pointer_release(int id, Vec2 position) {
+    if (!valid_pointer(id, "pointer release") || !finite(position, "pointer release")) return;
+    queue_.push_back({&pointers_[id].contact, false, id, position});
+}
+
+InputState::Pointer InputState::pointer(int id) const {
+    if (id < 0 || id >= kMaxPointers) {
+        Pointer none;
+        none.id = id;
+        return none;
+    }
+    const PointerSlot& p = pointers_[id];
+    return {id, p.contact.held, went_down(p.contact), went_up(p.contact), p.claimed, p.position,
+            p.position - p.previous};
+}
+
+std::vector<InputState::Pointer> InputState::pointers() const {
+    std::vector<Pointer> out;
+    for (int id = 0; id < kMaxPointers; ++id) {
+        Pointer p = pointer(id);
+        if (p.held || p.up) out.push_back(p);
+    }
+    return out;
+}
+
+void InputState::claim_pointer(int id) {
+    if (id >= 0 && id < kMaxPointers && pointers_[id].contact.held) pointers_[id].claimed = true;
+}
+
+int InputState::primary_id() const {
+    if (focus_ >= 0 && focus_ < kMaxPointers) return focus_;
+    int best = -1;
+    for (int id = 0; id < kMaxPointers; ++id) {
+        const PointerSlot& p = pointers_[id];
+        if (p.contact.held && (best < 0 || p.pressed_at < pointers_[best].pressed_at)) best = id;
+    }
+    return best >= 0 ? best : last_pointer_;
+}
+
+// --- on-screen controls --------------------------------------------------------------------------
+
+void InputState::emulate_key(KeyCode key, bool held) {
+    const int i = static_cast<int>(key);
+    if (i > 0 && i < kKeyCount) apply(keys_[i].screen, held);
+}
+
+void InputState::emulate_button(std::string_view name, bool held) {
+    auto it = buttons_.find(name);
+    if (it == buttons_.end()) {
+        if (!held) return;
+        it = buttons_.emplace(std::string(name), Dual{}).first;
+    }
+    apply(it->second.screen, held);
+}
+
+void InputState::emulate_pointer_button(int button, bool held) {
+    if (valid_pointer_button(button)) apply(pointer_buttons_[button].screen, held);
+}
+
+void InputState::release_emulated() {
+    for (Dual& d : keys_) apply(d.screen, false);
+    for (auto& [name, d] : buttons_) apply(d.screen, false);
+    for (Dual& d : pointer_buttons_) apply(d.screen, false);
 }
 
 // --- tilt ----------------------------------------------------------------------------------------

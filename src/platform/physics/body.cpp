@@ -19,7 +19,8 @@ void Body::describe(Describe<Body>& d) {
         .field("useGravity", &Body::useGravity)
         .field("isKinematic", &Body::isKinematic)
         .field("freezeRotation", &Body::freezeRotation)
-        .field("velocity", &Body::velocity);
+        .field("velocity", &Body::velocity)
+        .field("interpolation", &Body::interpolation);
 }
 
 Body::~Body() {
@@ -62,6 +63,16 @@ Quat Body::rotation() const { return object().rotation(); }
 void Body::set_rotation(Quat r) {
     if (finite(r)) return object().set_rotation(r);
     log().warning(physics_detail::who(*this) + ": a non-finite rotation is ignored");
+}
+
+void Body::move_by(Vec3 d) {
+    if (!finite_or_warn(d, "move")) return;
+    if (!rec_ || !rec_->in_world || isKinematic) return set_position(object().position() + d);
+    const float dt = time().delta_time();
+    if (!(dt > 0)) return;  // no time passes to move in
+    const int64_t frame = time().frame_count();
+    move_rate_ = (move_frame_ == frame ? move_rate_ : Vec3::zero()) + d / dt;
+    move_frame_ = frame;
 }
 
 void Body::add_force(Vec3 f, ForceMode mode) {

@@ -12,6 +12,18 @@
 //
 // Non-finite values are refused with one warning naming the object and keep the last good value;
 // a mass at or below zero is warned about and clamped to a small minimum.
+//
+// Motion the body must make through the world, such as an animation's root motion, goes through
+// move_by(): a teleport would put the body inside walls. The world carries it out in the physics
+// steps that follow, as a move swept against solid colliders (stopping a skin short of them and
+// sliding along them; dynamic bodies in the way are pushed instead).
+//
+// With `interpolation` = interpolate a dynamic body's object shows, every frame, a pose blended
+// between the body's last two physics poses by how far time has run towards the next step, so it
+// moves smoothly whether a frame runs one step or none. Physics keeps its own pose: inside physics
+// steps the object stands where the simulation has it, and what reads it in frame and late-frame
+// hooks (cameras, followers, the window) sees the blend. Moving the object by hand still teleports
+// the body; turning it by hand only turns it.
 #pragma once
 #include "core/component.h"
 #include "core/math.h"
@@ -26,6 +38,8 @@ struct BodyRec;
 class World;
 }  // namespace physics_detail
 
+IW_ENUM(RigidbodyInterpolation, none, interpolate)
+
 class Body : public Component {
 public:
     float mass = 1;             // kg, > 0
@@ -35,6 +49,7 @@ public:
     bool isKinematic = false;
     AxisFlags freezeRotation;   // world axes the body may not turn about
     Vec3 velocity;              // m/s
+    RigidbodyInterpolation interpolation = RigidbodyInterpolation::none;
 
     ~Body() override;
     static void describe(Describe<Body>& d);
@@ -48,6 +63,12 @@ public:
     void set_position(Vec3 p);
     Quat rotation() const;
     void set_rotation(Quat r);
+
+    // `displacement` (metres, world space) over the current frame, or over the current physics step
+    // when called inside one: the body moves at that rate in the steps until the frame after next
+    // (a frame without a step loses nothing), swept through the world. Calls in one frame add up.
+    // A kinematic body, or one not in the world, is moved at once.
+    void move_by(Vec3 displacement);
 
     // Forces gather until the next step; kinematic bodies ignore them.
     void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
@@ -77,6 +98,8 @@ private:
     // Gathered until the next step, in N, N·m, N·s and N·m·s.
     Vec3 force_, torque_, impulse_, angular_impulse_;
     Vec3 angular_velocity_;  // kept while the body is out of the world
+    Vec3 move_rate_;         // m/s of move_by() displacement
+    int64_t move_frame_ = -2;  // the frame of the last move_by()
 };
 
 }  // namespace engine

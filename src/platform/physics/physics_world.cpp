@@ -127,6 +127,8 @@ size_t PhysicsWorld::collider_count() const { return impl_->colliders.size(); }
 
 size_t PhysicsWorld::body_count() const { return impl_->bodies.size(); }
 
+void PhysicsWorld::on_physics_begin() { impl_->restore_poses(); }
 void PhysicsWorld::on_physics_step(float dt) { impl_->step(dt); }
+void PhysicsWorld::on_physics_end() { impl_->present_poses(impl_->engine.time().physics_step_fraction()); }
 
 }  // namespace engine

@@ -78,7 +78,9 @@ public:
     size_t collider_count() const;  // 3D colliders in the world
     size_t body_count() const;
 
+    void on_physics_begin() override;
     void on_physics_step(float dt) override;
+    void on_physics_end() override;
 
     // For the physics components; not for game code.
     physics_detail::World& impl() { return *impl_; }

@@ -112,6 +112,17 @@ struct BodyRec : ProxyOwner {
     int depth = 0;  // parents write back before children
     bool pose_bad = false;
     std::string warned;  // field problems already warned about
+
+    // Interpolation: the object's placement after each of the last two steps, and the blend it shows
+    // between steps (see body.h).
+    bool interpolate = false;
+    bool history = false;  // prev_* hold a pose that belongs to the same stretch of motion
+    Vec3 prev_pos, curr_pos;
+    Quat prev_rot, curr_rot;
+    bool presenting = false;  // the object shows the blend, not the physics pose
+    Stamp presented_stamp;
+    Vec3 presented_pos;
+    Quat presented_rot;
 };
 
 // Unit primitives for mesh colliders, built once per world.
@@ -215,6 +226,22 @@ public:
     // with its own, outside its object tree, keeping only hits that face the motion; pushes it out
     // of overlaps; places its collision object where its object now is.
     bool sweep_controller(ColliderRec& self, Vec3 from, Vec3 to, SweepHit& hit);
+    // Sweeps a body's solid parts, shifted by `offset`, along `motion` against colliders that stand in
+    // its way (static ones, kinematic bodies, controllers; not triggers, not dynamic bodies, not its
+    // own object tree), keeping only hits that face the motion.
+    bool sweep_body(BodyRec& b, Vec3 offset, Vec3 motion, SweepHit& hit);
+
+    // --- moves and interpolation (world_motion.cpp) -------------------------------------------------
+    // Carries out the body's move_by() rate for a step of `dt`, swept and sliding.
+    void apply_move(BodyRec& b, float dt);
+    // Before a frame's steps: objects that show a blend go back to their physics pose.
+    void restore_poses();
+    // After a frame's steps: objects of interpolated bodies show the blend at `fraction` of a step.
+    void present_poses(float fraction);
+    // After each step: the pose the step left becomes the latest of the two.
+    void remember_pose(BodyRec& b);
+    // The object now stands where the body is: not a hand move.
+    void keep_stamps(BodyRec& b);
     Vec3 depenetrate_controller(ColliderRec& self, Vec3 center);
     void place_controller(ColliderRec& self);
 

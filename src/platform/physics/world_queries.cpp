@@ -284,7 +284,56 @@ struct ControllerOverlap : btCollisionWorld::ContactResultCallback {
     btVector3 push{0, 0, 0};
 };
 
+// What stands in the way of a body's swept move: everything solid that collides with its layer
+// except dynamic bodies (the step pushes those) and its own parts.
+struct BodySweep : btCollisionWorld::ConvexResultCallback {
+    BodySweep(const World& w, const BodyRec& self, const btVector3& motion) : world(w), self(self), motion(motion) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        const ProxyOwner* o = owner_of(static_cast<const btCollisionObject*>(p->m_clientObject));
+        if (!o || o == &self || o->trigger || o->moving || o->group == self.group) return false;
+        return world.layers_collide(self.layer, o->layer);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        const btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(motion) >= -1e-7f) return m_closestHitFraction;  // moving away from it or along it
+        const ColliderRec* c = world.resolve(r.m_hitCollisionObject, child_of(r.m_localShapeInfo));
+        if (!c || c->trigger || c->body == &self || in_tree(*c, self.body->object())) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit.fraction = r.m_hitFraction;
+        hit.point = to_vec(r.m_hitPointLocal);
+        hit.normal = to_vec(n.normalized());
+        found = true;
+        return r.m_hitFraction;
+    }
+    const World& world;
+    const BodyRec& self;
+    btVector3 motion;
+    SweepHit hit;
+    bool found = false;
+};
+
 }  // namespace
+
+bool World::sweep_body(BodyRec& b, Vec3 offset, Vec3 motion, SweepHit& hit) {
+    if (motion.sqr_length() < 1e-14f) return false;
+    BodySweep cb(*this, b, to_bt(motion));
+    const btTransform frame = b.rb->getWorldTransform();
+    // Each solid part sweeps on its own; the callback keeps the nearest hit of them all.
+    for (ColliderRec* r : b.solids) {
+        if (!r->shape || !r->shape->isConvex() || r->child < 0 || r->child >= b.compound->getNumChildShapes())
+            continue;
+        btTransform from = frame * b.compound->getChildTransform(r->child);
+        from.setOrigin(from.getOrigin() + to_bt(offset));
+        btTransform to = from;
+        to.setOrigin(from.getOrigin() + to_bt(motion));
+        world->convexSweepTest(static_cast<btConvexShape*>(r->shape.get()), from, to, cb, 0);
+    }
+    if (!cb.found) return false;
+    hit = cb.hit;
+    return true;
+}
 
 bool World::accepts(const ColliderRec& c, QueryFilter f) const {
     if (c.trigger && !f.triggers) return false;

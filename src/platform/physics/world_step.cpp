@@ -101,8 +101,15 @@ void World::sync_body(BodyRec& b, float dt, bool stepping) {
         b.depth = depth;
         bodies_need_sort = true;
     }
-    if (b.shape_dirty) rebuild_body(b);
-    else if (s.pose != b.stamp.pose) place_body(b);
+    b.interpolate = body.interpolation == RigidbodyInterpolation::interpolate;
+    if (b.presenting && s == b.presented_stamp) {
+        // The object shows a blend between steps: physics keeps its own pose (the step restores it).
+    } else if (b.shape_dirty) {
+        rebuild_body(b);
+    } else if (s.pose != b.stamp.pose) {
+        if (!same3(o.position(), b.curr_pos)) b.history = false;  // a jump: nothing to blend across
+        place_body(b);
+    }
     b.stamp = s;
 
     btRigidBody& rb = *b.rb;
@@ -130,6 +137,7 @@ void World::sync_body(BodyRec& b, float dt, bool stepping) {
     }
     if (b.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
     if (b.angular_drag > 0) rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b.angular_drag * dt)));
+    apply_move(b, dt);
     b.step_velocity = to_vec(rb.getLinearVelocity());
     b.was_active = rb.isActive();
 }
@@ -156,6 +164,7 @@ void World::sync_out() {
         }
         body.velocity = to_vec(rb.getLinearVelocity());
         b.synced_velocity = body.velocity;
+        if (b.interpolate && !b.kinematic) remember_pose(b);
     }
     // Our own writes are not hand moves: remember the stamps they left. (A body below a written
     // one is moved along with it, and follows at the next step like any hand move.)

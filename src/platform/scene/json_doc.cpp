@@ -33,6 +33,11 @@ struct JsonDocBuilder {
         return node;
     }
     bool begin(Kind kind) {
+        // Past this the loaders' walk of the tree would run out of stack; no scene needs it.
+        if (open.size() >= JsonDoc::kMaxDepth) {
+            error = path_here() + ": nested deeper than " + std::to_string(JsonDoc::kMaxDepth) + " levels";
+            return false;
+        }
         add(kind);
         open.emplace_back(static_cast<uint32_t>(doc.nodes_.size() - 1), pending.size());
         return true;
@@ -71,6 +76,27 @@ struct JsonDocBuilder {
             }
     }
 
+    // The place of the value about to be added, as the loaders spell places: "objects[3].children".
+    std::string path_here() const {
+        std::string out;
+        for (size_t level = 0; level < open.size(); ++level) {
+            const JsonDoc::Node& container = doc.nodes_[open[level].first];
+            const bool last = level + 1 == open.size();
+            if (container.kind == Kind::Object) {
+                const std::string_view key =
+                    last ? (next_key ? doc.view(*next_key) : std::string_view{})
+                         : doc.view(doc.nodes_[open[level + 1].first].key);
+                if (!out.empty()) out += '.';
+                out += key;
+            } else {
+                // A container's own entry in `pending` comes just before the run of its children.
+                const size_t index = (last ? pending.size() : open[level + 1].second - 1) - open[level].second;
+                out += "[" + std::to_string(index) + "]";
+            }
+        }
+        return out.empty() ? "the document" : out;
+    }
+
     // The SAX interface.
     bool null() { return add(Kind::Null), true; }
     bool boolean(bool b) { return add(Kind::Boolean).boolean = b, true; }
@@ -90,6 +116,10 @@ struct JsonDocBuilder {
     bool start_array(std::size_t) { return begin(Kind::Array); }
     bool end_array() { return end(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        if (e.id == 406) {  // a number beyond a double: beyond a float all the more
+            error = path_here() + ": out of range for a float";
+            return false;
+        }
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> "at line 3, ..."
         auto at = what.find("parse error ");

@@ -73,8 +73,12 @@ private:
 
 class JsonDoc {
 public:
+    // Arrays and objects nest at most this deep.
+    static constexpr size_t kMaxDepth = 512;
+
     // Replaces the document. On malformed text returns false with `error` as
-    // "at line 3, column 5: syntax error while parsing object key - ...".
+    // "at line 3, column 5: syntax error while parsing object key - ..."; past the nesting limit or
+    // on a number beyond any float, as the place and the reason ("objects[0].children: ...").
     bool parse(std::string_view text, std::string& error);
     JsonValue root() const { return nodes_.empty() ? JsonValue() : JsonValue(this, 0); }
 

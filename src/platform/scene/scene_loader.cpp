@@ -50,7 +50,8 @@ bool parse_json(std::string_view text, const std::string& file, JsonDoc& doc,
                 std::vector<std::string>& errors) {
     std::string why;
     if (doc.parse(text, why)) return true;
-    errors.push_back(file + ": malformed JSON " + why);
+    // Syntax errors name a line; the limits name the place in the document.
+    errors.push_back(file + (why.rfind("at line", 0) == 0 ? ": malformed JSON " : ": ") + why);
     return false;
 }
 
@@ -291,15 +292,22 @@ private:
         }
         return true;
     }
+    // Why `v` is not a list of float numbers: an element out of float range says so at its place.
+    bool numbers_fail(JsonValue v, const Place& place, const std::string& expected) {
+        for (size_t i = 0; i < v.size() && v.is_array(); ++i)
+            if (v[i].is_number() && !(std::fabs(v[i].number()) <= FLT_MAX))
+                return fail(place[i], "out of range for a float");
+        return fail(place, expected);
+    }
     bool read_vec3(JsonValue v, const Place& place, Vec3& out) {
         float f[3];
-        if (!numbers(v, 3, f)) return fail(place, "expected [x, y, z]");
+        if (!numbers(v, 3, f)) return numbers_fail(v, place, "expected [x, y, z]");
         out = Vec3(f[0], f[1], f[2]);
         return true;
     }
     bool read_euler(JsonValue v, const Place& place, Quat& out) {
         float f[3];
-        if (!numbers(v, 3, f)) return fail(place, "expected Euler angles [x, y, z] in degrees");
+        if (!numbers(v, 3, f)) return numbers_fail(v, place, "expected Euler angles [x, y, z] in degrees");
         out = Quat::euler(f[0], f[1], f[2]);
         return true;
     }
@@ -350,6 +358,9 @@ private:
     void read_field(const TypeDesc& type, JsonValue value, const Place& place, FieldValues& out) {
         const FieldDesc* field = type.field(value.key());
         if (!field) return error(place, type.name + " has no field " + in_quotes(value.key()));
+        if (field->read_only)
+            return error(place, type.name + "." + field->name +
+                                    " is run-time state the dump shows; scene data cannot set it");
         Value v;
         if (convert(value, *field->type, place, v)) out.emplace_back(field, std::move(v));
     }
@@ -442,8 +453,7 @@ private:
             case FieldKind::Float: {
                 if (!j.is_number()) return fail(place, "expected a number");
                 double d = j.number();
-                if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
-                    return fail(place, "the number is out of range");
+                if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return fail(place, "out of range for a float");
                 out = Value::of(d);
                 return true;
             }
@@ -452,11 +462,11 @@ private:
                 out = Value::of(std::string(j.string()));
                 return true;
             case FieldKind::Vec2:
-                if (!numbers(j, 2, f)) return fail(place, "expected [x, y]");
+                if (!numbers(j, 2, f)) return numbers_fail(j, place, "expected [x, y]");
                 out = Value::of(Vec2(f[0], f[1]));
                 return true;
             case FieldKind::Vec3:
-                if (!numbers(j, 3, f)) return fail(place, "expected [x, y, z]");
+                if (!numbers(j, 3, f)) return numbers_fail(j, place, "expected [x, y, z]");
                 out = Value::of(Vec3(f[0], f[1], f[2]));
                 return true;
             case FieldKind::Color:
@@ -465,10 +475,10 @@ private:
                 else if (numbers(j, 3, f))
                     out = Value::of(Vec3(f[0], f[1], f[2]));
                 else
-                    return fail(place, "expected a colour [r, g, b] or [r, g, b, a]");
+                    return numbers_fail(j, place, "expected a colour [r, g, b] or [r, g, b, a]");
                 return true;
             case FieldKind::Quat:
-                if (!numbers(j, 3, f)) return fail(place, "expected Euler angles [x, y, z] in degrees");
+                if (!numbers(j, 3, f)) return numbers_fail(j, place, "expected Euler angles [x, y, z] in degrees");
                 out = Value::of(Vec3(f[0], f[1], f[2]));
                 return true;
             case FieldKind::Enum:

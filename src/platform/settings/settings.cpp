@@ -184,8 +184,11 @@ void Settings::open() {
     std::string reason;
     switch (try_open(reason)) {
         case OpenResult::Ok:
+            // SQLite quietly falls back to reading a file it may not write.
+            if (sqlite3_db_readonly(db_, "main") == 1) open_read_only("the file is read-only");
             return;
         case OpenResult::Failed:
+            if (exists_quietly(path_) && open_read_only(reason)) return;
             log_->warning("settings: cannot open " + in_quotes(path_) + ": " + reason +
                           "; settings are kept in memory for this session");
             return;
@@ -214,7 +217,41 @@ void Settings::open() {
     log_->warning(what + "; it was moved aside to " + in_quotes(aside) + " and settings start empty");
 }
 
-Settings::OpenResult Settings::try_open(std::string& reason) {
+// A file SQLite cannot write is still read: the player's progress shows, and a warning says that
+// changes stay in memory. A WAL file needs its "-shm" beside it even to be read; in a folder where
+// that cannot be made, the file is read as it stands on disk (immutable).
+bool Settings::open_read_only(const std::string& why) {
+    close_db();
+    std::string reason;
+    if (try_open(reason, true) != OpenResult::Ok) return false;
+    const size_t count = values_.size();
+    log_->warning("settings: " + in_quotes(path_) + " cannot be written (" + why + "); its " + std::to_string(count) +
+                  (count == 1 ? " setting is" : " settings are") +
+                  " read, but changes are kept in memory for this session only");
+    return true;
+}
+
+namespace {
+
+// "file:" URI of an absolute path, with the characters a URI gives meaning to escaped.
+std::string file_uri(const fs::path& full, const char* query) {
+    std::string out = "file:";
+    for (unsigned char ch : full.string()) {
+        if (ch == '%' || ch == '?' || ch == '#' || ch < 0x20 || ch >= 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out + "?" + query;
+}
+
+}  // namespace
+
+Settings::OpenResult Settings::try_open(std::string& reason, bool read_only) {
     values_.clear();
     std::error_code ec;
     // An absolute name can never be taken for an SQLite "file:" URI.
@@ -227,8 +264,15 @@ Settings::OpenResult Settings::try_open(std::string& reason) {
         reason = "not an SQLite database";
         return OpenResult::Corrupt;
     }
-    int rc = sqlite3_open_v2(full.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    int rc = sqlite3_open_v2(full.c_str(), &db_,
+                             (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                                 SQLITE_OPEN_NOMUTEX,
                              nullptr);
+    if (read_only && rc == SQLITE_OK && sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        close_db();
+        rc = sqlite3_open_v2(file_uri(full, "immutable=1").c_str(), &db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
     if (rc != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         close_db();
@@ -277,7 +321,9 @@ Settings::OpenResult Settings::try_open(std::string& reason) {
             }
             if (!q.ok()) return failed(q);
         }
-        if (empty) {
+        if (empty && read_only) {
+            return OpenResult::Ok;  // nothing stored yet, and nothing can be
+        } else if (empty) {
             if (int c = sqlite3_exec(db_, kCreateSchema.c_str(), nullptr, nullptr, nullptr); c != SQLITE_OK) {
                 reason = sqlite3_errmsg(db_);
                 return is_corruption(c) ? OpenResult::Corrupt : OpenResult::Failed;
@@ -308,11 +354,13 @@ Settings::OpenResult Settings::try_open(std::string& reason) {
         // WAL keeps each commit to an append without a sync, which is what makes a write per
         // change cheap; a file system without WAL support stays on the rollback journal, which is
         // slower but just as safe.
-        if (int c = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr); is_corruption(c)) {
-            reason = sqlite3_errmsg(db_);
-            return OpenResult::Corrupt;
+        if (!read_only) {
+            if (int c = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr); is_corruption(c)) {
+                reason = sqlite3_errmsg(db_);
+                return OpenResult::Corrupt;
+            }
+            sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
         }
-        sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
 
         std::map<std::string, int, std::less<>> loaded;
         std::string ignored;
@@ -344,6 +392,7 @@ Settings::OpenResult Settings::try_open(std::string& reason) {
             {&clear_, "DELETE FROM settings"},
         };
         for (const auto& s : statements) {
+            if (read_only) break;
             if (int c = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr); c != SQLITE_OK) {
                 reason = sqlite3_errmsg(db_);
                 return is_corruption(c) ? OpenResult::Corrupt : OpenResult::Failed;
@@ -357,7 +406,7 @@ Settings::OpenResult Settings::try_open(std::string& reason) {
         return OpenResult::Ok;
     }();
 
-    if (result != OpenResult::Ok) close_db();
+    if (result != OpenResult::Ok || read_only) close_db();
     return result;
 }
 
@@ -440,7 +489,12 @@ bool Settings::flush(std::string& error) {
     return true;
 }
 
+void Settings::end_batch() {
+    if (--batch_depth_ == 0) write("the changes made together");
+}
+
 void Settings::write(std::string_view what) {
+    if (batch_depth_ > 0) return;  // the batch's end writes everything at once
     std::string error;
     if (!flush(error))
         log_->warning("settings: could not save " + std::string(what) + " in " + in_quotes(path_) + ": " + error +

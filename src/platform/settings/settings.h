@@ -1,10 +1,16 @@
 // The stored settings: a persistent store of named 32-bit integers (booleans are integers 1 / 0)
 // kept in one SQLite file. Every write is committed before it returns, so a killed process keeps
-// everything it already wrote. Reads come from an in-memory copy and never touch the file.
+// everything it already wrote; writes that belong together go in a batch, committed as one
+// transaction when it ends (all of them or none). Reads come from an in-memory copy and never
+// touch the file.
+//
+//   { engine::Settings::Batch batch(store);  store.set_int("A", 1);  store.set_int("B", 2); }
 //
 // The store never throws and never gives up on the session: a file that is not a settings store
-// is renamed aside (never deleted) and a fresh one is started; a file or folder that cannot be
-// used, or a write that fails, costs a warning and the values live in memory instead.
+// is renamed aside (never deleted) and a fresh one is started; a good file that cannot be written
+// (a read-only file or folder) is read with its values and a warning that changes are not kept; a
+// file or folder that cannot be used, or a write that fails, costs a warning and the values live
+// in memory instead.
 //
 // Main thread only.
 #pragma once
@@ -46,6 +52,18 @@ public:
     void delete_key(std::string_view key);
     void delete_all();
 
+    // Changes made while a batch lives reach the file together when the outermost batch ends.
+    class Batch {
+    public:
+        explicit Batch(Settings& settings) : settings_(settings) { ++settings_.batch_depth_; }
+        ~Batch() { settings_.end_batch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Settings& settings_;
+    };
+
     // Every key with its integer, sorted by key.
     std::vector<std::pair<std::string, int>> all() const;
     const std::filesystem::path& path() const { return path_; }
@@ -56,7 +74,10 @@ private:
     enum class OpenResult { Ok, Corrupt, Failed, Newer };
 
     void open();
-    OpenResult try_open(std::string& reason);
+    // `read_only`: read the values of a file this process cannot write, and leave it closed.
+    OpenResult try_open(std::string& reason, bool read_only = false);
+    bool open_read_only(const std::string& why);
+    void end_batch();
     void close_db();
     bool move_aside(std::filesystem::path& aside, std::string& reason);
     // Writes every change not yet in the file in one transaction; on failure the changes stay
@@ -72,6 +93,7 @@ private:
     // clearing the table when `pending_clear_` is set.
     std::map<std::string, std::optional<int>, std::less<>> pending_;
     bool pending_clear_ = false;
+    int batch_depth_ = 0;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

@@ -28,6 +28,9 @@ public:
     // Every key with its integer, sorted by key.
     std::vector<std::pair<std::string, int>> all() const { return store_.all(); }
 
+    // Writes made while the batch lives are committed together when it ends.
+    Settings::Batch batch() { return Settings::Batch(store_); }
+
     Settings& store() { return store_; }
 
 private:

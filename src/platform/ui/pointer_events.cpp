@@ -12,6 +12,7 @@
 #include "physics/physics_world.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
+#include "ui/touch_controls.h"
 #include "ui/ui_rect.h"
 #include "ui/widgets.h"
 
@@ -26,18 +27,30 @@ bool has_live(const GameObject& o) {
     return false;
 }
 
-// A widget that takes the pointer: a rectangle with a button, an input field or an image on it.
+bool blocks_touches(const GameObject& o) {
+    for (Image* i : o.get_components<Image>())
+        if (i->is_active_and_enabled() && i->raycastTarget) return true;
+    return false;
+}
+
+bool takes_presses(const GameObject& o) {
+    return has_live<Button>(o) || has_live<InputField>(o) || has_live<TouchControl>(o);
+}
+
+// A widget that takes the pointer: a rectangle with a button, an input field, a touch control or an
+// image that is a touch target on it. Picking stops at the topmost one: what lies beneath gets nothing.
 const UiRect* pointer_rect(const GameObject& o) {
     UiRect* rect = o.get_component<UiRect>();
     if (!rect || !rect->is_active_and_enabled()) return nullptr;
-    if (has_live<Button>(o) || has_live<InputField>(o) || has_live<Image>(o)) return rect;
+    if (takes_presses(o) || blocks_touches(o)) return rect;
     return nullptr;
 }
 
-// Presses go to the nearest button or input field at or above the widget, within its canvas.
+// Presses go to the nearest button, input field or touch control at or above the widget, within its
+// canvas.
 GameObject* receiver_of(GameObject& hit) {
     for (GameObject* o = &hit; o; o = o->parent()) {
-        if (has_live<Button>(*o) || has_live<InputField>(*o)) return o;
+        if (takes_presses(*o)) return o;
         if (o->get_component<Canvas>()) break;
     }
     return &hit;
@@ -54,6 +67,25 @@ GameObject* topmost_in(GameObject& o, const Canvas& root, Vec2 screen) {
     const UiRect* rect = pointer_rect(o);
     return rect && rect->contains_screen_point(screen) ? &o : nullptr;
 }
+
+// Touch controls on the object get the pointer itself, after the generic hook.
+template <class F>
+void send_touch(Engine& engine, GameObject& target, F&& f) {
+    for (TouchControl* t : target.get_components<TouchControl>())
+        if (t->is_active_and_enabled()) engine.guard(t, "touch", [&] { f(*t); });
+}
+
+// While a pointer's hooks run, the input's pointer position is that pointer's.
+class Focus {
+public:
+    Focus(InputState& state, int pointer) : state_(state) { state_.focus_pointer(pointer); }
+    ~Focus() { state_.focus_pointer(-1); }
+    Focus(const Focus&) = delete;
+    Focus& operator=(const Focus&) = delete;
+
+private:
+    InputState& state_;
+};
 
 void send(Engine& engine, GameObject& target, Hook hook) {
     switch (hook) {
@@ -90,7 +122,8 @@ bool click_named(Engine& engine, std::string_view name, const std::string& place
 
 }  // namespace
 
-PointerEvents::PointerEvents(Engine& engine) : engine_(engine), input_(engine.service<Input>()) {
+PointerEvents::PointerEvents(Engine& engine)
+    : engine_(engine), input_(engine.service<Input>()), presses_(InputState::kMaxPointers) {
     input_.on_click = [this](const std::string& object) {
         std::string place = input_.script_place();
         click_named(engine_, object, place.empty() ? place : place + ": ");
@@ -122,32 +155,67 @@ GameObject* PointerEvents::world_target_at(Vec2 screen) const {
     return pick_3d(screen, *camera);
 }
 
+GameObject* PointerEvents::pressed(int pointer) const {
+    if (pointer < 0 || pointer >= static_cast<int>(presses_.size())) return nullptr;
+    return presses_[pointer].target.get();
+}
+
+bool PointerEvents::holds_ui_press(const GameObject& widget) const {
+    for (const Press& p : presses_)
+        if (p.ui && p.target.get() == &widget) return true;
+    return false;
+}
+
+void PointerEvents::on_scene_unloaded() {
+    presses_.assign(InputState::kMaxPointers, Press{});
+    input_.state().release_emulated();
+}
+
 void PointerEvents::on_pointer_events() {
-    const Vec2 at = input_.pointer_position();
-    if (input_.pointer_button_down(0)) {
-        press(at);
-    } else if (pressed_ && input_.pointer_button(0)) {
-        send(engine_, *pressed_, kHookPointerDrag);
+    for (const InputState::Pointer& p : input_.state().pointers()) {
+        if (p.down)
+            press(p.id, p.position);
+        else if (p.held)
+            hold(p.id);
+        if (p.up) release(p.id, p.position);
     }
-    if (input_.pointer_button_up(0)) release(at);
 }
 
-void PointerEvents::press(Vec2 screen) {
-    if (pressed_) send(engine_, *pressed_, kHookPointerUp);  // a release we never saw: end that press first
+void PointerEvents::press(int pointer, Vec2 screen) {
+    Focus focus(input_.state(), pointer);
+    Press& slot = presses_[pointer];
+    if (slot.target) send(engine_, *slot.target, kHookPointerUp);  // a release we never saw: end that press first
     GameObject* target = ui_target_at(screen);
-    pressed_ui_ = target != nullptr;
+    slot.ui = target != nullptr;
+    if (slot.ui) input_.state().claim_pointer(pointer);  // the widget's, not a tap on the world
     if (!target) target = world_target_at(screen);
-    pressed_ = target;
-    if (target) send(engine_, *target, kHookPointerDown);
+    slot.target = target;
+    if (!target) return;
+    send(engine_, *target, kHookPointerDown);
+    const InputState::Pointer p = input_.state().pointer(pointer);
+    send_touch(engine_, *target, [&](TouchControl& t) { t.touch_began(p); });
 }
 
-void PointerEvents::release(Vec2 screen) {
-    GameObject* target = pressed_.get();
-    pressed_ = nullptr;
+void PointerEvents::hold(int pointer) {
+    GameObject* target = presses_[pointer].target.get();
+    if (!target) return;
+    Focus focus(input_.state(), pointer);
+    send(engine_, *target, kHookPointerDrag);
+    const InputState::Pointer p = input_.state().pointer(pointer);
+    send_touch(engine_, *target, [&](TouchControl& t) { t.touch_held(p); });
+}
+
+void PointerEvents::release(int pointer, Vec2 screen) {
+    Focus focus(input_.state(), pointer);
+    Press slot = presses_[pointer];
+    presses_[pointer] = {};
+    GameObject* target = slot.target.get();
     if (!target) return;
     send(engine_, *target, kHookPointerUp);
+    const InputState::Pointer p = input_.state().pointer(pointer);
+    send_touch(engine_, *target, [&](TouchControl& t) { t.touch_ended(p); });
     // A click is a press and a release over the same button; sliding off it first cancels the click.
-    if (!pressed_ui_ || target->is_destroyed() || ui_target_at(screen) != target) return;
+    if (!slot.ui || target->is_destroyed() || ui_target_at(screen) != target) return;
     for (Button* b : target->get_components<Button>())
         if (b->is_active_and_enabled()) {
             engine_.guard(b, "onClick", [&] { b->click(); });

@@ -4,6 +4,7 @@
 #include "ui/button.h"
 #include "ui/button_pulse.h"
 #include "ui/canvas.h"
+#include "ui/touch_controls.h"
 #include "ui/ui_rect.h"
 #include "ui/widgets.h"
 
@@ -17,6 +18,9 @@ void register_ui(Registry& registry) {
     registry.add<Button>("Button");
     registry.add<InputField>("InputField");
     registry.add<ButtonPulse>("ButtonPulse");
+    registry.add<VirtualStick>("VirtualStick");
+    registry.add<LookPad>("LookPad");
+    registry.add<TouchButton>("TouchButton");
 }
 
 }  // namespace engine

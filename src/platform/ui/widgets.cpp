@@ -9,7 +9,7 @@ void Text::describe(Describe<Text>& d) {
 }
 
 void Image::describe(Describe<Image>& d) {
-    d.field("color", &Image::color).field("sprite", &Image::sprite);
+    d.field("color", &Image::color).field("sprite", &Image::sprite).field("raycastTarget", &Image::raycastTarget);
     d.property<bool>(
         "enabled", [](const Image& i) { return i.enabled(); }, [](Image& i, const bool& on) { i.set_enabled(on); });
 }
