@@ -171,9 +171,11 @@ void offered(Engine& engine, const DebugViews& views, std::vector<DebugLine>& ou
     auto* draw = engine.find_service<DebugDraw>();
     if (!draw) return;
     static thread_local std::vector<DebugRay> segments;
-    for (const auto& [name, lines] : draw->views()) {
-        if (!views.all_offered && !views.offered.count(name)) continue;
+    for (const auto& view : draw->views()) {
+        if (!views.all_offered && !views.offered.count(view.first)) continue;
         segments.clear();
+        // A named pair, not a structured binding: clang 14 cannot capture those in a lambda.
+        const auto& lines = view.second;
         if (!engine.guard(nullptr, "debug view", [&] { lines(segments); })) continue;
         for (const DebugRay& s : segments) out.push_back({s.from, s.from + s.direction, s.color});
     }
