@@ -22,6 +22,7 @@
 #include "tween/register.h"
 #include "ui/pointer_events.h"
 #include "ui/register.h"
+#include "vehicle/register.h"
 #include "vehicles/register.h"
 
 namespace ironwing {
@@ -39,6 +40,7 @@ void register_all(engine::Registry& registry) {
     engine::register_melee(registry);
     engine::register_adnet(registry);
     engine::register_navigation(registry);
+    engine::register_vehicle(registry);
     game::register_ads(registry);
     game::register_frontend(registry);
     game::register_missions(registry);

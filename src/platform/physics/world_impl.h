@@ -245,6 +245,11 @@ public:
     Vec3 depenetrate_controller(ColliderRec& self, Vec3 center);
     void place_controller(ColliderRec& self);
 
+    // For engine libraries built on Bullet (the car): a body's Bullet object while it is in the
+    // world (null before its first step or while disabled), and its centre of mass in its object's frame.
+    static btRigidBody* rigid_body(const Body& b) { return b.rec_ && b.rec_->in_world ? b.rec_->rb.get() : nullptr; }
+    static btVector3 center_of_mass(const Body& b) { return b.rec_ ? b.rec_->com : btVector3(0, 0, 0); }
+
     // --- lookups -----------------------------------------------------------------------------------
     ColliderRec* resolve(const btCollisionObject* o, int child) const;
     void fill_hit(RaycastHit& hit, const ColliderRec& c, Vec3 point, Vec3 normal, float distance) const;
