@@ -263,6 +263,7 @@ void GAMEStates::confirm_fighting_mission() {
     find_player();
     point_hud_at_player();
     move_player_to_spawn();
+    move_fighter_to_spawn();
     set_flying_canvas_order(100);
 }
 
@@ -314,6 +315,13 @@ void GAMEStates::find_player() {
 void GAMEStates::move_player_to_spawn() {
     engine::GameObject& spawn = child_of(PlayerPostion, CurrentLevel, "spawn point");
     Player->set_position(spawn.position());  // position only: the hero keeps its heading
+}
+
+// The fighter of every fighting mission is one object: it starts each of them where the hero does.
+void GAMEStates::move_fighter_to_spawn() {
+    if (FightingControls.size() < 2) return;  // follow_on_map has said what is missing
+    engine::GameObject& spawn = child_of(PlayerPostion, CurrentLevel, "spawn point");
+    FightingControls[1]->set_position(spawn.position());
 }
 
 void GAMEStates::point_hud_at_player() {

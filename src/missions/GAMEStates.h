@@ -67,6 +67,7 @@ private:
     void confirm_fighting_mission();
     void find_player();
     void move_player_to_spawn();
+    void move_fighter_to_spawn();
     void point_hud_at_player();
     void set_flying_canvas_order(int order);
     void set_listener_volume(float volume);

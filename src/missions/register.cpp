@@ -22,6 +22,11 @@
 #include "missions/deadenemy.h"
 #include "missions/deadplayer.h"
 #include "missions/trig.h"
+#include "missions/DrawLine.h"
+#include "missions/Human.h"
+#include "missions/ShotProjectile.h"
+#include "missions/triggersklt.h"
+#include "missions/vCharacterStandalone.h"
 
 namespace game {
 
@@ -53,6 +58,13 @@ void register_missions(engine::Registry& r) {
     r.add<FireAndDestroy>("FireAndDestroy");
     r.add<Spawn_Health>("Spawn_Health");
     r.add<Super_Man>("Super_Man");
+    // Laser, hit zones and hit reactions.
+    r.add<DrawLine>("DrawLine");
+    r.add<triggersklt>("triggersklt");
+    r.add<ShotProjectile>("ShotProjectile");
+    r.add<Human>("Human");
+    r.add<Zoombie>("Zoombie");
+    r.add<vCharacterStandalone>("vCharacterStandalone");
 }
 
 }  // namespace game

@@ -132,6 +132,13 @@ public:
         replace(desc_.ops, std::move(o));
         return *this;
     }
+    // An operation whose one argument arrives as sent, of any kind, lists included: a record that
+    // travels in a named message.
+    Describe& op_value(const char* name, std::function<void(T&, const Value&)> fn) {
+        replace(desc_.ops, OpDesc{name, 1, &FieldTraits<Value>::type(),
+                                  [fn](Component& c, const Value& v) { fn(static_cast<T&>(c), v); }});
+        return *this;
+    }
     Describe& op(const char* name, std::function<void(T&)> fn) {
         replace(desc_.ops, OpDesc{name, 0, nullptr, [fn](Component& c, const Value&) { fn(static_cast<T&>(c)); }});
         return *this;

@@ -1,4 +1,4 @@
-// The melee folder's components: MeleePlayer, MeleeAIEnemy.
+// The melee folder's components: MeleePlayer, MeleeAIEnemy, MeleeHealthBar, MeleeHitEffects.
 #pragma once
 
 namespace engine {
