@@ -72,20 +72,6 @@ bool active(const json& dump, const std::string& name) {
     return o && (*o)["active"].get<bool>();
 }
 
-// The objective texts of the mission table, in mission order: the campaign types each once.
-const char* const kObjectives[10] = {
-    "Follow the map, Find the green point showen in map by flying to make your flying skills good.",
-    "Follow the map, Find the green point showen in map by flying. There is a car get the car.",
-    "Drive the car in the city. Show your driving skills. Dont touch your car with traffic.",
-    "Now go the map point have some fighting practice.",
-    "A prisoner who is escape from prison. Find him on map and kill him.",
-    "Follow the map, Find the two drug dealers. Fly and kill them with laser.",
-    "Drive the car and Find the enemy house.",
-    "You are in enemy zoon. Find the enemies men and kill them.",
-    "Fly towards top of buildings showen in map and collect the superpower ammo.",
-    "Find and Kill all the Drugs Dealer and Secret Agents with Laser.",
-};
-
 class Campaign : public iwtest::ScenarioTest {};
 
 TEST_F(Campaign, a_fresh_install_wins_the_ten_missions_in_a_row_by_play) {
@@ -109,14 +95,20 @@ TEST_F(Campaign, a_fresh_install_wins_the_ten_missions_in_a_row_by_play) {
     }
     EXPECT_EQ(scenes, expected);
 
-    // Missions 0 to 9 in order, each briefed and completed once; none failed; the interstitial
-    // asked for at every completion.
+    // Missions 0 to 9 in order: the controller logs the mission it read as the scene loads; each
+    // is completed before the next one starts.
+    std::vector<std::string> loads = lines_with(log, "scene \"GamePlay\" loaded");
+    ASSERT_EQ(loads.size(), 10u) << log;
     size_t at = 0;
     for (int m = 0; m < 10; ++m) {
-        at = log.find(std::string("objective typed: \"") + kObjectives[m] + "\"", at);
-        ASSERT_NE(at, std::string::npos) << "mission " << m << " was not briefed in order\n" << log;
+        const std::string frame = loads[m].substr(0, loads[m].find(']') + 1);
+        at = log.find("\n" + frame + " " + std::to_string(m) + "\n", at);
+        ASSERT_NE(at, std::string::npos) << "mission " << m << " was not the one loaded\n" << log;
         at = log.find("completion panel shown", at);
         ASSERT_NE(at, std::string::npos) << "mission " << m << " was not completed\n" << log;
+        if (m < 9) {
+            EXPECT_LT(at, log.find(loads[m + 1])) << "mission " << m;
+        }
     }
     EXPECT_EQ(count(log, "completion panel shown"), 10);
     EXPECT_EQ(count(log, "failure panel shown"), 0);
