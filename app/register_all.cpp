@@ -10,6 +10,7 @@
 #include "demo_components.h"
 #include "dragkit/register.h"
 #include "effects/register.h"
+#include "formation/register.h"
 #include "frontend/register.h"
 #include "hero/register.h"
 #include "hud/register.h"
@@ -48,6 +49,7 @@ void register_all(engine::Registry& registry) {
     game::register_vehicles(registry);
     game::register_effects(registry);
     game::register_dragkit(registry);
+    game::register_formation(registry);
     register_demo(registry);
 }
 

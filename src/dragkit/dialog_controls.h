@@ -46,7 +46,7 @@ private:
     void on_pointer_down() override;
     void on_pointer_drag() override;
     void on_pointer_up() override;
-    bool isSoapPress = false;  // read by nothing
+    [[maybe_unused]] bool isSoapPress = false;  // read by nothing
 };
 
 // Settings only: nothing reads them.
@@ -66,10 +66,10 @@ private:
     std::string gameObjName;
     engine::Ref<engine::GameObject> dialogBgGO, dialogCrossGO, sparkles, sparklesSound, mParentGm,
         buttonClickSoundObject, BtnNext;
-    float startX = 0, startY = 0, horPad = 0, verPad = 0, xIncrement = 0;
-    int rows = 0, cols = 0, numberofElements = 0;
+    [[maybe_unused]] float startX = 0, startY = 0, horPad = 0, verPad = 0, xIncrement = 0;
+    [[maybe_unused]] int rows = 0, cols = 0, numberofElements = 0;
     std::vector<engine::Ref<engine::GameObject>> ItemList;
-    bool itemsFinished = false;
+    [[maybe_unused]] bool itemsFinished = false;
 };
 
 }  // namespace game

@@ -17,8 +17,8 @@ private:
     void on_pointer_down() override;
     void on_pointer_drag() override;
     void on_pointer_up() override;
-    int counter = 0;
-    bool once = false;
+    [[maybe_unused]] int counter = 0;
+    [[maybe_unused]] bool once = false;
 };
 
 // Needs on its object a first child with children 1 to 3 (hidden while held), a SpriteAnimator on it
@@ -38,8 +38,8 @@ private:
     void on_pointer_down() override;
     void on_pointer_drag() override;
     void on_pointer_up() override;
-    int counter = 0;
-    bool once = false;
+    [[maybe_unused]] int counter = 0;
+    [[maybe_unused]] bool once = false;
 };
 
 class Drag2d : public DragTool {
@@ -60,8 +60,8 @@ private:
     void on_pointer_drag() override;
     void on_pointer_up() override;
     engine::Routine act();
-    int counter = 0;
-    bool once = false;
+    [[maybe_unused]] int counter = 0;
+    [[maybe_unused]] bool once = false;
 };
 
 }  // namespace game

@@ -109,7 +109,7 @@ private:
     void rub_step(int n, engine::Sprite& sprite);
     bool is_pin() const { return object().name() == kPin; }
     bool isStartParticle = false;
-    float statusBarVar = 0;  // read by nothing
+    [[maybe_unused]] float statusBarVar = 0;  // read by nothing
 };
 
 class DragAlphaINCMulti : public DragTool, public NineSprites {

@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(Dialog, the_button_rectangle_comes_from_its_sprite_and_each_edge_counts_once) {
-    Dialogbtn& b = tool<Dialogbtn>("item", {0, 0, 0}, [this](Dialogbtn& d) {
+    Dialogbtn& b = tool<Dialogbtn>("item", {0, 0, 0}, [](Dialogbtn& d) {
         d.require_component<Sprite>().spriteName = "stain";  // 1 x 0.5
         d.nameOfParent = 4;
     });

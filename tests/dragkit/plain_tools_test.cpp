@@ -70,7 +70,7 @@ TEST_F(PlainTools, a_dropped_shape_toy_restarts_its_wander_and_hops) {
         { "name": "ShapeHand", "frames": ["hand1", "hand2"], "fps": 4 },
         { "name": "ShapeHand2", "frames": ["hand2", "hand1"], "fps": 4 } ] })";
     with<ParticleSystem>("ShapePar");
-    Drag2& toy = tool<Drag2>("toy", {2, 0, 0}, [this](Drag2& t) {
+    Drag2& toy = tool<Drag2>("toy", {2, 0, 0}, [](Drag2& t) {
         GameObject& face = t.engine().create_object("face", &t.object());
         for (int i = 0; i < 4; ++i) t.engine().create_object("dot" + std::to_string(i), &face);
         GameObject& hand = t.engine().create_object("hand", &t.object());

@@ -728,8 +728,11 @@ bool Engine::ready_in_frame(const RoutineRecord& r) const {
 
 void Engine::resume_queue(std::vector<uint32_t>& queue, bool (Engine::*ready)(const RoutineRecord&) const) {
     if (queue.empty()) return;
-    std::vector<uint32_t> current;
-    current.swap(queue);  // routines filed while these resume wait for a later pass
+    // Routines filed while these resume wait for a later pass. The spare list lends its capacity to
+    // the queue, so a steady frame allocates nothing.
+    std::vector<uint32_t> current = std::move(spare_queue_);
+    current.clear();
+    current.swap(queue);
     for (size_t i = 0; i < current.size(); ++i) {
         uint32_t slot = current[i];
         RoutineRecord& r = routines_[slot];
@@ -749,6 +752,8 @@ void Engine::resume_queue(std::vector<uint32_t>& queue, bool (Engine::*ready)(co
         if (go) resume_routine(slot);
         else queue.push_back(slot);
     }
+    current.clear();
+    spare_queue_ = std::move(current);
 }
 
 }  // namespace engine

@@ -265,6 +265,7 @@ private:
     std::vector<RoutineRecord> routines_;
     std::vector<uint32_t> free_routines_;
     std::vector<uint32_t> frame_waits_, end_of_frame_waits_, physics_waits_;
+    std::vector<uint32_t> spare_queue_;  // capacity passed between the queues while they resume
 
     std::optional<std::pair<std::string, std::function<void(Engine&)>>> pending_scene_;
     std::string scene_name_;

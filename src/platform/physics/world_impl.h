@@ -176,6 +176,15 @@ struct FreshContact {
     std::vector<ContactPoint> points;  // as the pair's first collider sees them
 };
 
+// A contact hook to deliver after a step, to both sides of the pair.
+struct Event {
+    Hook hook;
+    PairKey key;
+    Collider* a;
+    Collider* b;
+    std::vector<ContactPoint> points;
+};
+
 // One side's query filter.
 struct QueryFilter {
     uint32_t mask = 0xFFFFFFFFu;
@@ -275,6 +284,7 @@ public:
     std::vector<BoxCollider2D*> colliders_2d;
     std::unordered_map<PairKey, PairState, PairKeyHash> contacts;
     std::unordered_map<PairKey, FreshContact, PairKeyHash> fresh;  // reused every step
+    std::vector<Event> exits_scratch, events_scratch;              // likewise
     uint64_t step_count = 0;
     std::map<std::string, std::unique_ptr<MeshEntry>> meshes;
     std::unordered_set<std::string> warned;

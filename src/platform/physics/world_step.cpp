@@ -20,14 +20,6 @@ bool near_frame(const btTransform& a, const btTransform& b) {
            std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
 }
 
-struct Event {
-    Hook hook;
-    PairKey key;
-    Collider* a;
-    Collider* b;
-    std::vector<ContactPoint> points;
-};
-
 bool by_serial(const PairKey& x, const PairKey& y) {
     return x.a->serial != y.a->serial ? x.a->serial < y.a->serial : x.b->serial < y.b->serial;
 }
@@ -225,7 +217,10 @@ void World::deliver_contacts() {
         }
     }
 
-    std::vector<Event> exits, events;
+    // The lists keep their capacity from step to step: a steady scene allocates nothing here.
+    std::vector<Event> exits = std::move(exits_scratch), events = std::move(events_scratch);
+    exits.clear();
+    events.clear();
     for (auto it = contacts.begin(); it != contacts.end();) {
         const PairKey k = it->first;
         if (it->second.seen == step) {
@@ -283,6 +278,10 @@ void World::deliver_contacts() {
             tell(kHookCollisionEnter, self, other, &col);
         }
     }
+    exits.clear();
+    events.clear();
+    exits_scratch = std::move(exits);
+    events_scratch = std::move(events);
 }
 
 }  // namespace engine::physics_detail
