@@ -37,6 +37,7 @@ TEST_F(DrivingMissions, each_is_won_and_lost_by_play) {
     const Case cases[] = {
         {1, "mission1_win.input", true, 2},   {1, "mission1_crash.input", false, -1},
         {2, "mission2_win.input", true, 3},   {2, "mission2_crash.input", false, -1},
+        {2, "mission2_pedal.input", true, 3},
         {6, "mission6_win.input", true, 1},   {6, "mission6_roadblock.input", false, 0},
     };
     for (const Case& c : cases) {
@@ -62,6 +63,9 @@ TEST_F(DrivingMissions, each_is_won_and_lost_by_play) {
         const json* stick = iwtest::find_object(dump["objects"], "FlyJoystick");
         ASSERT_TRUE(stick);
         EXPECT_FALSE((*stick)["active"].get<bool>()) << "the flying set left";
+        if (std::string(c.script) == "mission2_pedal.input") {
+            EXPECT_NE(log.find("] above"), std::string::npos) << "the pedal was held to full";
+        }
         if (c.mission == 1) {
             EXPECT_EQ(count(log, "Sit into the car boy"), 1) << log;
         }

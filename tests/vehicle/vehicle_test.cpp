@@ -112,7 +112,7 @@ TEST_F(Driving, full_lock_at_low_speed_turns_right_in_a_tight_circle) {
     EXPECT_GT(max_x - min_x, 4.0f) << "a right turn goes to +x first and comes round";
 }
 
-TEST_F(Driving, steering_narrows_with_speed_so_full_lock_at_top_speed_does_not_spin) {
+TEST_F(Driving, steering_narrows_with_speed_so_full_lock_at_top_speed_keeps_its_speed_and_its_line) {
     EXPECT_FLOAT_EQ(engine::Vehicle().steer_angle_at(0), 35);
     road();
     engine::Vehicle& v = car();
@@ -122,18 +122,23 @@ TEST_F(Driving, steering_narrows_with_speed_so_full_lock_at_top_speed_does_not_s
     run(1);
     v.drive(1, 0, 0);
     ASSERT_TRUE(run_until(20, [&] { return v.speed > v.topSpeed * 0.9f; }));
-    float worst_slip = 0;
+    const float entry = v.speed;
+    float worst_slip = 0, turn = 0;
     run(3, [&] {
         v.drive(1, 0, 1);
-        Vec3 vel = v.object().get_component<engine::Body>()->velocity;
+        auto& body = *v.object().get_component<engine::Body>();
+        Vec3 vel = body.velocity;
         vel.y = 0;
         Vec3 ahead = v.object().forward();
         ahead.y = 0;
         worst_slip = std::max(worst_slip, Vec3::angle(ahead, vel));
+        turn = std::max(turn, body.angular_velocity().y);
     });
     EXPECT_TRUE(upright(v));
-    EXPECT_LT(worst_slip, 15.0f) << "the car slid sideways";
-    EXPECT_GT(v.speed, v.topSpeed * 0.5f);
+    EXPECT_LT(worst_slip, 5.0f) << "the car slid sideways";
+    EXPECT_GT(turn, 0.2f) << "it still turns (right: positive about y)";
+    // A lock the tyres cannot follow at that speed scrubs the car down (35 degrees lose 15 %).
+    EXPECT_GT(v.speed, entry * 0.97f) << "the front tyres scrubbed";
 }
 
 TEST_F(Driving, braking_from_top_speed_stops_within_bounded_distance) {

@@ -70,11 +70,11 @@ protected:
 TEST_F(CarHooks, a_checkpoint_sounds_once_is_removed_and_the_last_one_completes_the_mission) {
     GameObject& group = s.target_group(2);
     for (GameObject* c : group.children()) s.e().destroy(*c);  // only ours
-    GameObject& first = place("CP_A", "CP", 6, true, &group);
+    const engine::Ref<GameObject> first(&place("CP_A", "CP", 6, true, &group));
     place("CP_B", "CP", 14, true, &group);
     s.frames(1);
     glide(1.5f);
-    EXPECT_TRUE(first.is_destroyed());
+    EXPECT_FALSE(first) << "the checkpoint is gone";
     EXPECT_EQ(s.eng.log().count("CheckPoint_Collected"), 1) << s.eng.log_text();
     EXPECT_EQ(sounds, 1);
     EXPECT_FALSE(s.completePanel->active_self()) << "one checkpoint is still waiting";

@@ -278,6 +278,7 @@ void Vehicle::run_engine_sound() {
     if (!sound) return;
     GameObject* set = controls.get();
     const bool driving = scripted_ || (set && set->active_in_hierarchy());
+    sound->pitch = enginePitch;
     if (driving && !sound->is_playing()) {
         sound->loop = true;
         sound->play();

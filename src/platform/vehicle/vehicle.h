@@ -51,7 +51,7 @@ public:
     float brakeForce = 9000;              // N over all wheels
     float rollingResistance = 150;        // N over all wheels with no pedal held
     float maxSteerAngle = 35;             // degrees at a standstill
-    float highSpeedSteerAngle = 6;        // degrees at top speed
+    float highSpeedSteerAngle = 3.5f;     // degrees at top speed, about what the tyres can follow
     float steerSpeed = 4;                 // full lock per second
     float resetTime = 3;                  // s on its side (or roof) before it is set back on its wheels
     Ref<GameObject> controls;
@@ -61,7 +61,7 @@ public:
     // Run time, in the dump.
     float speed = 0;        // m/s along the car's forward axis
     float steer = 0;        // -1 (left) .. 1 (right), after smoothing
-    float enginePitch = 1;  // 0.8 at rest to 2 at top speed, for the engine sound (audio has no pitch yet)
+    float enginePitch = 1;  // the engine sound's pitch: 0.8 at rest to 2 at top speed
     int groundedWheels = 0;
 
     Vehicle();
