@@ -61,8 +61,12 @@ protected:
     Outcome run_fresh(std::vector<std::string> args) {
         fs::remove(path("settings.db"));
         fs::remove(path("dump.json"));
+        fs::remove_all(path("navmesh"));  // the nav-mesh cache lives beside the settings
         iwtest::RunResult r = run_scene(args);
-        return {r.status, log, iwtest::read_file(path("dump.json"))};
+        // A bake's wall-clock time is the one figure of a demo's log that may not repeat.
+        static const std::regex bake_time(R"(nav-mesh baked: (.*) \(\d+\.\d ms\))");
+        return {r.status, std::regex_replace(log, bake_time, "nav-mesh baked: $1"),
+                iwtest::read_file(path("dump.json"))};
     }
 };
 
