@@ -14,6 +14,8 @@
 #include "describe.h"
 #include "dump.h"
 #include "play.h"
+#include "render/debug_views.h"
+#include "render/inspector.h"
 #include "input/input.h"
 #include "monkey.h"
 #include "register_all.h"
@@ -122,6 +124,19 @@ const std::map<std::string, OptionReader>& option_readers() {
              if (!whole_integer(v, seed)) return "expects a non-negative integer seed, not " + quoted(v);
              o.monkey = seed;
              return std::string();
+         }},
+        {"--record",
+         [](const std::string& v, RunOptions& o) {
+             if (!o.window) return std::string("needs a window: use ironwing play");
+             return o.record = v, std::string();
+         }},
+        {"--debug",
+         [](const std::string& v, RunOptions& o) {
+             if (!o.window) return std::string("needs a window: use ironwing play");
+             engine::DebugViews views;
+             std::string why;
+             if (!engine::parse_debug_views(v, views, &why)) return "expects " + std::string(engine::debug_view_names()) + ": " + why;
+             return o.debug_views = v, std::string();
          }},
         {"--ads",
          [](const std::string& v, RunOptions& o) {
@@ -241,6 +256,12 @@ std::string usage() {
            "                    seconds since the start, as input scripts count them); without\n"
            "                    --seconds or --frames the window closes after the last one.\n"
            "                    F12 while playing writes ironwing-FRAME.png\n"
+           "  --record FILE     (play) write what the player does as an input script that\n"
+           "                    `ironwing run --input FILE` replays (its first line says how)\n"
+           "  --inspector       (play) the inspector open from the start (F1 shows and hides it)\n"
+           "  --debug VIEWS     (play) debug views on from the start: colliders, contacts, casts,\n"
+           "                    navmesh, paths, markers, sight, comma-separated, or all. F1 opens\n"
+           "                    the inspector (objects, fields, log, settings, time, views)\n"
            "  --monkey SEED     random but plausible player input (clicks, axes, keys, drags, back\n"
            "                    key) from SEED, for soaks\n"
            "\n"
@@ -266,6 +287,11 @@ ParsedRun parse_run_arguments(const std::vector<std::string>& args, bool window)
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+            continue;
+        }
+        if (arg == "--inspector") {
+            if (!window) return parsed.error = arg + " needs a window: use ironwing play", parsed;
+            parsed.options.inspector = true;
             continue;
         }
         if (arg == "--screenshot") {
@@ -321,7 +347,11 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return bad_arguments("--log: cannot write " + o.log.string(), err);
 
     engine::Engine engine(config);
-    engine.log().set_sink([&log](const engine::LogLine& line) { log.write(line); });
+    engine::LogHistory history;  // the inspector's list
+    engine.log().set_sink([&](const engine::LogLine& line) {
+        log.write(line);
+        if (o.window) history.add(line);
+    });
     register_all(engine.registry());
     RunnerHooks hooks;
     configure_runner(hooks);
@@ -343,7 +373,7 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (o.monkey) monkey.emplace(*o.monkey);
     const int64_t limit = frame_limit(o);
     if (o.window) {
-        if (int status = play_in_window(engine, o, limit, [&log] { log.flush(); }, err); status != kOk)
+        if (int status = play_in_window(engine, o, limit, history, [&log] { log.flush(); }, err); status != kOk)
             return log.flush(), status;
     } else {
         while (limit < 0 || engine.time().frame_count() < limit) {

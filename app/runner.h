@@ -35,6 +35,9 @@ struct RunOptions {
     bool window = false;          // `play`
     bool screen_given = false;    // --screen was on the command line (a window has its own default)
     std::vector<Screenshot> screenshots;
+    std::filesystem::path record;    // play: what the player did, as an input script
+    bool inspector = false;          // play: the inspector open from the start
+    std::string debug_views;         // play: debug views switched on at the start ("colliders,casts")
     std::optional<uint64_t> monkey;  // random player input from this seed (soaks)
 };
 

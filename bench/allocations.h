@@ -1,5 +1,5 @@
 // Heap allocations made by this benchmark binary so far (the global operator new is replaced once, in
-// tween_bench.cpp, for every benchmark here).
+// allocations.cpp, for every benchmark here).
 #pragma once
 #include <cstdint>
 

@@ -1,37 +1,13 @@
 // Tween service: one frame's update of 10,000 running move tweens, and the heap allocations it makes.
 //
-// Allocations are counted by replacing the global operator new for this benchmark binary (a relaxed
-// atomic increment, negligible beside the other benchmarks' work); each benchmark reports
-// allocs_per_frame over its timed frames.
+// Allocations are counted by the benchmark binary's operator new (allocations.cpp); each benchmark
+// reports allocs_per_frame over its timed frames.
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "allocations.h"
 #include "core/engine.h"
 #include "tween/tween.h"
 #include "tween/tweens.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void* counted_alloc(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted_alloc(n); }
-void* operator new[](std::size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-uint64_t bench_allocation_count() { return g_allocations.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -48,9 +24,9 @@ Engine& quiet(Engine& e) {
 
 void measure(benchmark::State& state, tw::Tweens& tweens) {
     tweens.on_tween(kFrame);  // past the start: every tween has captured its way
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench_allocation_count();
     for (auto _ : state) tweens.on_tween(kFrame);
-    const uint64_t made = g_allocations.load() - before;
+    const uint64_t made = bench_allocation_count() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
     state.counters["tweens"] = tweens.count();
     state.SetItemsProcessed(state.iterations() * kTweens);

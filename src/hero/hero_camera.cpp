@@ -176,8 +176,9 @@ void HeroCamera::place_behind(bool orbit_end) {
 bool HeroCamera::first_obstacle(engine::Vec3 from, engine::Vec3 to, engine::RaycastHit& hit) {
     const Vec3 line = to - from;
     // The look point sits on top of the hero's own capsule: the hero never blocks its own camera.
-    for (engine::RaycastHit& h : engine().service<engine::PhysicsWorld>().ray_cast_all(
-             from, line, line.length(), collisionLayers, engine::TriggerQuery::Ignore)) {
+    engine().service<engine::PhysicsWorld>().ray_cast_all(from, line, line.length(), collisionLayers,
+                                                          engine::TriggerQuery::Ignore, sight_hits_);
+    for (engine::RaycastHit& h : sight_hits_) {
         if (h.object && h.object->is_child_of(*hero)) continue;
         hit = h;
         return true;

@@ -72,6 +72,7 @@ private:
     void place_behind(bool orbit);
     // The nearest hit on the segment that is not part of the hero.
     bool first_obstacle(engine::Vec3 from, engine::Vec3 to, engine::RaycastHit& hit);
+    std::vector<engine::RaycastHit> sight_hits_;  // kept for its capacity: the query runs every frame
     void update_pitch(bool respect_shift);
     void third_person();
     void orbit();

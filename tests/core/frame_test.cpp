@@ -138,6 +138,69 @@ TEST_F(HookOrder, destroying_a_parent_takes_its_children) {
     EXPECT_EQ(eng->object_count(), before - 2);
 }
 
+// A second type, to be given an execution order of its own.
+class LateRecorder : public Recorder {};
+
+TEST_F(HookOrder, a_later_type_runs_after_the_others_in_every_pass_whatever_the_creation_order) {
+    for (bool late_first : {true, false}) {
+        SCOPED_TRACE(late_first ? "created first" : "created last");
+        iwtest::TestEngine fresh{[] {
+            EngineConfig c;
+            c.frame_delta = 0.02;
+            return c;
+        }()};
+        fresh->registry().set_execution_order(fresh->type_of<LateRecorder>()->name, 10);
+        auto make_in = [&](const char* name, bool late) {
+            GameObject& o = fresh->create_object(name);
+            if (late) o.add_component<LateRecorder>();
+            else o.add_component<Recorder>();
+        };
+        if (late_first) make_in("L", true);
+        make_in("a", false);
+        make_in("b", false);
+        if (!late_first) make_in("L", true);
+        take();
+        fresh->step_frame();
+        EXPECT_EQ(take(), (Trace{"a:start", "b:start", "L:start", "a:physics", "b:physics", "L:physics", "a:frame",
+                                 "b:frame", "L:frame", "a:late", "b:late", "L:late"}));
+    }
+}
+
+TEST_F(HookOrder, a_pass_sees_what_earlier_hooks_of_the_same_pass_changed) {
+    auto& a = make("a");
+    auto& b = make("b");
+    auto& c = make("c");
+    auto& d = make("d");
+    eng->step_frame();
+    d.set_enabled(false);
+    take();
+    a.action = [&](Recorder&) {
+        b.set_enabled(false);          // not called
+        eng->destroy(c.object());      // not called
+        d.set_enabled(true);           // called: it comes later in this pass
+        make("e");                     // joins once it has started
+    };
+    eng->step_frame();
+    EXPECT_EQ(take(), (Trace{"a:physics", "b:physics", "c:physics", "a:frame", "b:disabled", "c:disabled",
+                             "d:enabled", "e:created", "e:enabled", "d:frame", "a:late", "d:late", "c:destroyed"}));
+    b.set_enabled(true);
+    eng->step_frame();
+    EXPECT_EQ(take(), (Trace{"b:enabled", "e:start", "a:physics", "b:physics", "d:physics", "e:physics", "a:frame",
+                             "b:frame", "d:frame", "e:frame", "a:late", "b:late", "d:late", "e:late"}));
+}
+
+TEST_F(HookOrder, a_component_destroyed_on_its_own_leaves_every_pass_and_its_object_stays) {
+    auto& a = make("a");
+    auto& extra = a.object().add_component<Recorder>();
+    eng->step_frame();
+    take();
+    eng->destroy(extra);
+    eng->run_frames(2);
+    EXPECT_EQ(take(), (Trace{"a:disabled", "a:physics", "a:frame", "a:late", "a:destroyed", "a:physics", "a:frame",
+                             "a:late"}));
+    EXPECT_EQ(a.object().components().size(), 1u);
+}
+
 TEST(Physics, steps_follow_scaled_time_and_stop_at_time_scale_zero) {
     iwtest::TestEngine eng;  // 60 fps, 0.02 s steps
     struct Counter : Component {

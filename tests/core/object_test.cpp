@@ -72,6 +72,33 @@ TEST(Objects, reparenting_keeps_world_placement_unless_told_not_to) {
     EXPECT_NEAR(other.position().x, 10, 1e-4);
 }
 
+TEST(Objects, cached_world_placements_follow_every_change_above_them) {
+    iwtest::TestEngine eng;
+    GameObject& root = eng->create_object("root");
+    GameObject& mid = eng->create_object("mid", &root);
+    GameObject& leaf = eng->create_object("leaf", &mid);
+    GameObject& other = eng->create_object("other");
+    mid.set_local_position({1, 0, 0});
+    leaf.set_local_position({0, 1, 0});
+    EXPECT_EQ(leaf.position(), Vec3(1, 1, 0));  // read below a parent never read itself
+    const uint64_t version = leaf.world_version();
+    root.set_local_position({10, 0, 0});
+    root.set_local_position({20, 0, 0});  // a second change before anything reads
+    EXPECT_NE(leaf.world_version(), version);
+    EXPECT_EQ(leaf.position(), Vec3(21, 1, 0));
+    root.set_local_rotation(Quat::euler(0, 90, 0));
+    EXPECT_NEAR((leaf.position() - Vec3(20, 1, -1)).length(), 0, 1e-5f);
+    EXPECT_NEAR((leaf.forward() - Vec3(1, 0, 0)).length(), 0, 1e-5f);
+    root.set_local_scale({2, 2, 2});
+    EXPECT_EQ(leaf.lossy_scale(), Vec3(2, 2, 2));
+    const uint64_t tree = leaf.tree_version();
+    other.set_local_position({0, 5, 0});
+    mid.set_parent(&other, false);
+    EXPECT_NE(leaf.tree_version(), tree);
+    EXPECT_EQ(leaf.position(), Vec3(1, 6, 0));
+    EXPECT_EQ(leaf.lossy_scale(), Vec3(1, 1, 1));
+}
+
 TEST(Objects, instantiate_remaps_internal_references_into_the_copy) {
     iwtest::TestEngine eng;
     auto& outside = eng->create_object("outside");

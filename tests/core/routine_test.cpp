@@ -103,6 +103,32 @@ TEST_F(Routines, stop_when_the_object_is_destroyed_or_deactivated) {
     EXPECT_EQ(eng->routine_count(), 0u);
 }
 
+TEST_F(Routines, routines_due_in_one_frame_resume_in_the_order_they_started_waiting) {
+    struct Waits : Component {
+        std::vector<std::string> order;
+        Routine on_clock(std::string name) {
+            co_await wait_seconds(1.0);
+            order.push_back(name);
+        }
+        Routine polling(std::string name) {
+            while (time().time() < 1.0 - 1e-6) co_await next_frame();
+            order.push_back(name);
+        }
+        Routine spawner() {
+            co_await wait_seconds(0.5);
+            start_routine(on_clock("spawned"));  // waits from now on, after those already waiting
+        }
+    };
+    auto& w = eng->create_object("w").add_component<Waits>();
+    eng->step_frame();
+    w.start_routine(w.on_clock("first"));
+    w.start_routine(w.spawner());
+    w.start_routine(w.polling("polled"));
+    w.start_routine(w.on_clock("last"));
+    eng->run_frames(100);
+    EXPECT_EQ(w.order, (std::vector<std::string>{"first", "polled", "last", "spawned"}));
+}
+
 TEST_F(Routines, an_exception_ends_that_routine_only) {
     host.start_routine(host.throws());
     host.start_routine(host.frames(3));

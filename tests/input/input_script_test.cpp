@@ -95,7 +95,7 @@ TEST(InputScript, TheFirstBadLineStopsParsingWithFileLineAndMessage) {
     const Case cases[] = {
         // unknown verb, missing time or action
         {"1 jump",
-         "s.txt:1: unknown action \"jump\" (expected key, axis, button, pointer, click, call, tilt or quit)"},
+         "s.txt:1: unknown action \"jump\" (expected key, axis, button, pointer, mouse, click, call, tilt or quit)"},
         {"key down W", "s.txt:1: expected a time in seconds at the start of the line, got \"key\""},
         {"0.5", "s.txt:1: missing the action after the time"},
         // missing arguments
@@ -124,6 +124,8 @@ TEST(InputScript, TheFirstBadLineStopsParsingWithFileLineAndMessage) {
         {"1 pointer down -1 5 5", "s.txt:1: pointer down: the pointer id must be a whole number from 0 to 9, got \"-1\""},
         {"1 pointer down 1.5 5 5", "s.txt:1: pointer down: the pointer id must be a whole number from 0 to 9, got \"1.5\""},
         {"1 tilt 0 x 1", "s.txt:1: tilt: \"x\" is not a number"},
+        {"1 mouse down 0", "s.txt:1: mouse down: the button must be 1 (right) or 2 (middle), got \"0\""},
+        {"1 mouse press 1", "s.txt:1: mouse: expected down or up and a button (1 or 2)"},
         {"0.5s key down W", "s.txt:1: expected a time in seconds at the start of the line, got \"0.5s\""},
         // key names
         {"1 key down Lshift", "s.txt:1: unknown key \"Lshift\" ("},
@@ -143,6 +145,39 @@ TEST(InputScript, TheFirstBadLineStopsParsingWithFileLineAndMessage) {
         EXPECT_TRUE(s.actions.empty()) << "a bad script yields no actions at all";
         EXPECT_EQ(s.error.substr(0, std::string(c.error).size()), c.error) << s.error;
     }
+}
+
+// What a recording writes reads back as the same action: awkward names in quotes, times and
+// numbers exact enough that the replay lands every action in its frame.
+TEST(InputScript, EveryWrittenActionReadsBackAsItself) {
+    const char* const lines[] = {
+        "0 key down W",
+        "0.016667 key up LeftShift",
+        "1.5 key tap Space",
+        "2 axis \"Mouse X\" -0.12345679",
+        "2 axis Vertical 1",
+        "2.25 button down \"Fire # 2\"",
+        "2.25 button up Jump",
+        "2.25 button tap Jump",
+        "3 pointer down 3 540.25 960",
+        "3 pointer move 0 1e-05 900",
+        "3 pointer up 9 600 900",
+        "3.5 mouse down 1",
+        "3.5 mouse up 2",
+        "4 click \"Btn Play\"",
+        "4 call Player FlyBtn",
+        "4 call Levels LoadLevels 5",
+        "4.5 tilt 0.2 0 -1",
+        "3600.000001 quit",
+    };
+    for (const char* line : lines) {
+        const InputScript s = parse_input_script(line, "s.txt");
+        ASSERT_TRUE(s.ok()) << s.error;
+        ASSERT_EQ(s.actions.size(), 1u);
+        EXPECT_EQ(format_script_action(s.actions[0]), line);
+    }
+    EXPECT_EQ(format_script_time(599.0 / 60.0), "9.983333");
+    EXPECT_EQ(format_script_time(1e-9), "0");
 }
 
 TEST(InputScript, EqualTimesAndVerbsInAnyCaseAreAccepted) {
@@ -165,7 +200,7 @@ TEST(InputScript, LoadingNamesTheFileItCannotRead) {
     EXPECT_EQ(
         load_input_script(path.string()).error,
         path.string() +
-            ":2: unknown action \"bogus\" (expected key, axis, button, pointer, click, call, tilt or quit)");
+            ":2: unknown action \"bogus\" (expected key, axis, button, pointer, mouse, click, call, tilt or quit)");
     std::filesystem::remove(path);
 }
 

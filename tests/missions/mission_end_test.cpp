@@ -4,7 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "melee/melee_controllers.h"
 #include "mission_scene.h"
+#include "missions/GamePlay.h"
+#include "missions/deadplayer.h"
+#include "scene/scene_loader.h"
 
 using missions_test::MissionScene;
 
@@ -126,6 +130,38 @@ TEST(MissionPanels, pause_completion_and_failure_hold_the_game_under_their_panel
         EXPECT_FLOAT_EQ(s.e().time().time_scale(), 0);
         EXPECT_FALSE(s.hud->active_self());
         EXPECT_EQ(ad_requests(s.eng.log()), "HideBanner ShowInterstitial");
+    }
+}
+
+// The gameplay scene keeps the game at full speed from two more places, the fighter's death watcher
+// and the scene script, both writing the time scale every frame. Listed after the controller, they
+// used to win over its hold; the shipped execution orders put the controller last.
+TEST(MissionPanels, the_hold_wins_over_the_components_that_keep_the_game_running) {
+    const PanelRow rows[] = {
+        {"pause", [](MissionScene& s) { s.buttons->Pause(); }, [](MissionScene& s) { return s.pausePanel; }},
+        {"fail", [](MissionScene& s) { s.clock->time = 0.01f; }, [](MissionScene& s) { return s.failedPanel; }},
+    };
+    for (const PanelRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        MissionScene s({{"CurrentLevel", 1}});
+        for (auto& [type, order] : engine::read_build_list(s.e().data_root()).execution_order)
+            ASSERT_TRUE(s.e().registry().set_execution_order(type, order)) << type;
+        engine::GameObject& fighter = s.e().create_object("fighter");
+        fighter.add_component<engine::MeleePlayer>().currentHealth = 100;
+        fighter.add_component<game::deadplayer>();
+        engine::GameObject& script = s.e().create_object("GamePlay");
+        auto& gameplay = script.add_component<game::GamePlay>();
+        gameplay.DependOn_Enemy = true;  // no laser origin in this scene
+        s.frames(2);
+        s.buttons->Ok();
+        s.frames(1);
+        row.act(s);
+        s.frames(3);
+        EXPECT_TRUE(row.panel(s)->active_self());
+        EXPECT_FLOAT_EQ(s.e().time().time_scale(), 0);
+        const double held = s.e().time().time();
+        s.frames(3);
+        EXPECT_DOUBLE_EQ(s.e().time().time(), held);  // the clock stands still under the panel
     }
 }
 

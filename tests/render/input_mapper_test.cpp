@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "adnet/ad_simulator.h"
@@ -158,6 +159,57 @@ TEST(InputMapper, losing_focus_releases_everything_held) {
 }
 
 // The adverts take the presses that land on them.
+// The recording a window run writes plays back, on a drifting 1/60 s clock, into the same input
+// state frame for frame: taps within one frame, a drag, the wheel, look motion and focus loss.
+TEST(InputMapper, what_it_does_replays_from_its_recording_frame_for_frame) {
+    Mapped live;
+    std::string script;
+    int64_t frame = 0;
+    live.mapper.set_recorder([&](const engine::ScriptAction& a) {
+        engine::ScriptAction stamped = a;
+        stamped.time = static_cast<double>(frame) / 60.0;
+        script += engine::format_script_action(stamped) + "\n";
+    });
+    const std::vector<std::vector<WindowEvent>> frames = {
+        {key(KeyCode::W, true), key(KeyCode::Space, true), key(KeyCode::Space, false)},
+        {mouse(T::MouseDown, 0, {100.5f, 200.25f})},
+        {},
+        {mouse(T::MouseMove, 0, {140, 260}), mouse(T::MouseDown, 1, {140, 260})},
+        {mouse(T::MouseMove, 0, {150, 250}, {10, -10}), [] { WindowEvent w; w.type = T::Wheel; w.wheel = 2; return w; }()},
+        {mouse(T::MouseUp, 0, {150, 250}), key(KeyCode::D, true)},
+        {},
+        {[] { WindowEvent w; w.type = T::FocusLost; return w; }()},
+        {},
+    };
+    std::vector<InputState> seen;
+    for (const auto& events : frames) {
+        live.frame(events);
+        seen.push_back(live.state);
+        ++frame;
+    }
+    engine::InputScript parsed = engine::parse_input_script(script, "recorded");
+    ASSERT_TRUE(parsed.ok()) << parsed.error << "\n" << script;
+    engine::InputScriptPlayer player(std::move(parsed));
+    InputState replay;
+    double clock = 0;
+    for (size_t f = 0; f < frames.size(); ++f, clock += 1.0 / 60.0) {
+        player.apply_due(clock, replay);
+        replay.begin_frame();
+        const InputState& want = seen[f];
+        for (KeyCode k : {KeyCode::W, KeyCode::Space, KeyCode::D})
+            EXPECT_EQ(replay.key(k) * 4 + replay.key_down(k) * 2 + replay.key_up(k),
+                      want.key(k) * 4 + want.key_down(k) * 2 + want.key_up(k))
+                << "frame " << f << " key " << engine::key_name(k) << "\n" << script;
+        for (int b = 0; b < 2; ++b)
+            EXPECT_EQ(replay.pointer_button(b) * 4 + replay.pointer_button_down(b) * 2 + replay.pointer_button_up(b),
+                      want.pointer_button(b) * 4 + want.pointer_button_down(b) * 2 + want.pointer_button_up(b))
+                << "frame " << f << " pointer " << b << "\n" << script;
+        EXPECT_EQ(replay.pointer_position(), want.pointer_position()) << "frame " << f;
+        for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
+            EXPECT_EQ(replay.axis(axis), want.axis(axis)) << "frame " << f << " " << axis << "\n" << script;
+    }
+}
+
 TEST(AdOverlay, the_close_button_ends_the_interstitial_and_an_empty_screen_lets_presses_through) {
     iwtest::TestEngine e;
     auto& ads = e->service<engine::AdSimulator>();

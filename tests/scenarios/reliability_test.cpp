@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "scenario_support.h"
+#include "scene/scene_loader.h"
 
 namespace fs = std::filesystem;
 
@@ -97,13 +98,8 @@ TEST_F(Reliability, random_play_repeats_from_its_seed) {
 
 // Random play over every scene of the build list: no crash or hang, no error repeated every frame.
 TEST_F(Reliability, random_play_over_every_scene) {
-    std::vector<std::string> scenes;
-    {
-        const std::string list = iwtest::read_file(fs::path(IW_SOURCE_DATA_DIR) / "scenes" / "build.json");
-        static const std::regex name("\"([^\"]+)\"");
-        for (auto it = std::sregex_iterator(list.begin(), list.end(), name); it != std::sregex_iterator(); ++it)
-            if ((*it)[1] != "scenes") scenes.push_back((*it)[1]);
-    }
+    // Read as the scene manager reads it: the list holds more than scene names.
+    const std::vector<std::string> scenes = engine::read_build_list(IW_SOURCE_DATA_DIR).scenes;
     ASSERT_FALSE(scenes.empty());
     for (const std::string& scene : scenes) {
         Outcome r = run_fresh({scene, "--monkey", "5", "--seconds", "45"});

@@ -197,6 +197,14 @@ TEST_F(SceneTest, build_list_names_scenes_in_order_and_rejects_bad_entries) {
     EXPECT_EQ(bad.errors, (std::vector<std::string>{
                               "build.json: scenes[1]: expected a scene name (its file is scenes/NAME.json)",
                               "build.json: scenes[2]: the scene \"Menu\" is listed twice"}));
+
+    data.write("scenes/build.json", R"({"scenes": ["Menu"], "executionOrder": {"Late": 100, "Early": -5}})");
+    EXPECT_EQ(read_build_list(data.root()).execution_order,
+              (std::vector<std::pair<std::string, int>>{{"Late", 100}, {"Early", -5}}));
+    data.write("scenes/build.json", R"({"scenes": ["Menu"], "executionOrder": {"Late": 1.5, "Big": 1e12}})");
+    EXPECT_EQ(read_build_list(data.root()).errors,
+              (std::vector<std::string>{"build.json: executionOrder.Late: expected a whole number",
+                                        "build.json: executionOrder.Big: expected a whole number"}));
 }
 
 TEST(ContainedPath, accepts_only_plain_relative_paths) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -252,12 +253,15 @@ protected:
     std::string skipped_;
 };
 
-TEST_F(Window, screenshot_options_are_checked_before_a_window_opens) {
+TEST_F(Window, window_options_are_checked_before_a_window_opens) {
     for (auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"play", "--screenshot", "soon", "a.png"},
               "--screenshot expects a time in seconds, not \"soon\""},
              {{"play", "--screenshot", "1"}, "--screenshot expects a time and a file"},
-             {{"play", "--frames", "-3"}, "--frames expects a number of frames"}}) {
+             {{"play", "--frames", "-3"}, "--frames expects a number of frames"},
+             // --frames 1: an option let through ends the run at once rather than hanging the test.
+             {{"play", "--frames", "1", "--debug", "colliders,"}, "--debug expects colliders, contacts, casts"},
+             {{"play", "--frames", "1", "--record", "/no/such/folder/rec.input"}, "--record: cannot write /no/such/folder/rec.input"}}) {
         iwtest::RunResult r = run_ironwing(args);
         EXPECT_EQ(r.status, 2) << r.output();
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
@@ -404,6 +408,69 @@ TEST_F(Window, mission_zero_shows_the_briefing_then_the_city_under_the_sky_with_
     EXPECT_LT(corner.r + corner.g + corner.b, 1.2f) << "the map around it " << show(corner);
     expect_like_reference(shots[0], "mission0_briefing");
     expect_like_reference(city, "mission0_city");
+}
+
+// The person is an input script pressing the buttons where the screen shows them; the recording
+// of that game, replayed headless by the command its header gives, ends in the same dump.
+TEST_F(Window, a_mission_played_with_a_recording_replays_headless_to_the_same_end) {
+    Layout layout("GamePlay", kFps);
+    const Vec2 ok = layout.rect("Ok").center(), fly = layout.rect("Btn_Fly").center();
+    auto at = [](Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    const std::string person = write("person.input", "1.2 pointer down 0 " + at(ok) + "\n1.25 pointer up 0 " + at(ok) +
+                                                         "\n1.6 pointer down 0 " + at(fly) + "\n1.65 pointer up 0 " +
+                                                         at(fly) + "\n2.0 axis Vertical 1\n2.9 axis Vertical 0\n");
+    iwtest::RunResult played = run_ironwing(
+        {"play", "GamePlay", "--data", IW_SOURCE_DATA_DIR, "--settings", path("played.db"), "--screen",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--input", person, "--record", path("rec.input"),
+         "--seconds", "3.5", "--dump", path("played.json"), "--log", path("played.log")});
+    if (played.status != 0 && played.err.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 3.3 context here: " << played.err;
+    ASSERT_EQ(played.status, 0) << played.output();
+    const std::string recording = iwtest::read_file(path("rec.input"));
+    // The second line is the replay command, with a fresh settings file to fill in.
+    const size_t from = recording.find("# ironwing run "), to = recording.find('\n', from);
+    ASSERT_NE(from, std::string::npos) << recording;
+    std::istringstream words(recording.substr(from + 11, to - from - 11));
+    std::vector<std::string> replay;
+    for (std::string w; words >> w;) replay.push_back(w == "NEW_FILE" ? path("replayed.db") : w);
+    replay.insert(replay.end(), {"--dump", path("replayed.json"), "--log", path("replayed.log")});
+    iwtest::RunResult replayed = run_ironwing(replay);
+    ASSERT_EQ(replayed.status, 0) << replayed.output();
+    const std::string a = iwtest::read_file(path("played.json")), b = iwtest::read_file(path("replayed.json"));
+    EXPECT_EQ(a, b) << "recording:\n" << recording;
+    // And the input mattered: the hero took off.
+    EXPECT_NE(recording.find("pointer up 0"), std::string::npos) << recording;
+    EXPECT_NE(iwtest::read_file(path("played.log")).find("FlyBtn: flying"), std::string::npos);
+}
+
+// Colliders and triggers drawn as wireframes over the city: the mission's checkpoints are trigger
+// spheres (green), the hero's capsule is solid (orange).
+TEST_F(Window, debug_views_draw_colliders_where_they_stand) {
+    const std::string script = write("ok.input", "1.2 click Ok\n");
+    auto plain = play("GamePlay", {2.0}, {"--input", script});
+    if (skip_if_no_gl()) GTEST_SKIP() << skipped_;
+    auto debug = play("GamePlay", {2.0}, {"--input", script, "--debug", "colliders"});
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(debug.size(), 1u);
+    Layout layout("GamePlay", 2 * kFps, {{static_cast<int>(1.2 * kFps), "Ok"}});
+    // Along the hero's capsule outline: orange in the debug shot only.
+    int orange = 0, orange_before = 0, green = 0, green_before = 0;
+    auto is_orange = [](Color c) { return c.r > 0.85f && c.g > 0.4f && c.g < 0.7f && c.b < 0.25f; };
+    auto is_green = [](Color c) { return c.g > 0.85f && c.r < 0.4f && c.b < 0.5f; };
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            orange += is_orange(debug[0].at(x, y)), orange_before += is_orange(plain[0].at(x, y));
+            green += is_green(debug[0].at(x, y)), green_before += is_green(plain[0].at(x, y));
+        }
+    EXPECT_GT(orange, orange_before + 200) << "solid colliders";
+    EXPECT_GT(green, green_before + 50) << "trigger colliders";
+    // The hero's capsule outline crosses the column of pixels through the hero's centre.
+    const Vec2 hero = layout.on_screen("Player");
+    int on_hero = 0;
+    for (int y = static_cast<int>(hero.y) - 60; y < static_cast<int>(hero.y) + 60; ++y)
+        on_hero += is_orange(debug[0].at(static_cast<int>(hero.x), y));
+    EXPECT_GT(on_hero, 0) << "no outline through the hero at " << hero.x << ", " << hero.y;
+    expect_like_reference(debug[0], "debug_colliders");
 }
 
 }  // namespace

@@ -36,6 +36,14 @@ void DebugDraw::add(const DebugRay& ray) {
     if (recording_) rays_.push_back(ray);
 }
 
+void DebugDraw::add_view(const std::string& name, ViewLines lines) {
+    views_[name] = std::move(lines);
+}
+
+void DebugDraw::remove_view(const std::string& name) {
+    views_.erase(name);
+}
+
 void DebugDraw::on_frame_begin() {
     const double now = engine_.time().unscaled_time_precise();
     std::erase_if(rays_, [now](const DebugRay& r) { return r.until < now; });

@@ -1,6 +1,9 @@
 // LineRenderer: a polyline through world points, its width blended from start to end. And the debug
 // rays game code draws for a moment (aim lines, probes), which only a window shows.
 #pragma once
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/component.h"
@@ -48,12 +51,21 @@ public:
     void add(const DebugRay& ray);
     const std::vector<DebugRay>& rays() const { return rays_; }
 
+    // A debug view a subsystem offers (the formation kit's slots and cells): while a window shows it,
+    // `lines` is asked every frame for its segments. Offering a name again replaces the view; the
+    // owner withdraws it before it goes (remove_view), since the window may ask at any frame.
+    using ViewLines = std::function<void(std::vector<DebugRay>& out)>;
+    void add_view(const std::string& name, ViewLines lines);
+    void remove_view(const std::string& name);
+    const std::map<std::string, ViewLines>& views() const { return views_; }
+
     void on_frame_begin() override;  // drops the rays whose time is over
 
 private:
     Engine& engine_;
     bool recording_ = false;
     std::vector<DebugRay> rays_;
+    std::map<std::string, ViewLines> views_;
 };
 
 // Draws the segment from `from` to `from + dir` in a window for `duration` seconds of unscaled time

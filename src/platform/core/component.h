@@ -10,7 +10,8 @@
 //   on_root_motion, on_ik(layer)  when this object's animator computed root motion / asks for IK goals
 //   on_destroyed      once, when the object is removed at the end of the frame it was destroyed in
 // Hooks of a component run only while it is enabled, its object is active in the hierarchy and it
-// has started; within one step, components run in creation order.
+// has started; within one step, components run in the execution order of their types (lower first,
+// see TypeDesc::execution_order), then in creation order.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -109,6 +110,9 @@ private:
     const TypeDesc* type_ = nullptr;
     uint32_t state_ = kHookAll;
     uint32_t epoch_ = 0;  // bumped on deactivation and destruction: routines of an older epoch stop
+    uint64_t serial_ = 0;  // creation order
+    size_t index_ = 0;     // in the engine's list of components
+    uint8_t listed_ = 0;   // bit per hook list it is in (or waiting to join)
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

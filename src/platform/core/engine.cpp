@@ -19,7 +19,17 @@ struct Engine::RoutineRecord {
     WaitRequest wait;
     double due = 0;
     int64_t filed_frame = 0;
+    // Place in the list of frame waits (see Engine::wait_head_).
+    uint32_t prev = UINT32_MAX, next = UINT32_MAX;
+    uint64_t label = 0;
+    bool linked = false;
+    uint64_t wait_seq = 0;  // bumped at every filing: heap entries of older filings are stale
 };
+
+namespace {
+constexpr uint64_t kLabelGap = uint64_t(1) << 24;
+constexpr uint32_t kNone = UINT32_MAX;
+}  // namespace
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), random_(config_.seed), app_(log_) {
@@ -35,6 +45,7 @@ Engine::~Engine() {
     routines_.clear();
     // Components may reach services while they go, so objects leave before services.
     for (auto& o : objects_) {
+        if (!o) continue;
         for (auto& c : o->components_) c->destroyed_ = true;
     }
     objects_.clear();
@@ -48,6 +59,7 @@ GameObject& Engine::new_object(std::string name, GameObject* parent, bool is_tem
     GameObject& o = *owned;
     o.serial_ = next_serial_++;
     o.template_ = is_template || (parent && parent->template_);
+    o.index_ = objects_.size();
     objects_.push_back(std::move(owned));
     if (parent) {
         o.parent_ = parent;
@@ -70,6 +82,8 @@ Component& Engine::attach(GameObject& object, std::unique_ptr<Component> compone
     Component& c = *component;
     c.object_ = &object;
     c.type_ = type;
+    c.serial_ = next_component_serial_++;
+    c.index_ = components_.size();
     object.components_.push_back(std::move(component));
     components_.push_back(&c);
     if (batch_depth_ > 0) batch_objects_.push_back(&object);  // an older object gets its hooks at end_batch too
@@ -199,41 +213,108 @@ void Engine::destroy(Component& c) {
 void Engine::remove_destroyed() {
     if (!has_destroyed_components_) return;
     // on_destroyed may destroy more; keep sweeping until the scene is settled.
+    sweep_batch_.clear();
     while (!destroyed_.empty()) {
-        std::vector<GameObject*> batch;
-        batch.swap(destroyed_);
-        for (GameObject* root : batch) {
-            std::vector<GameObject*> stack{root};
-            while (!stack.empty()) {
-                GameObject* o = stack.back();
-                stack.pop_back();
-                for (auto& c : o->components_)
-                    if (c->destroyed_ && c->created_) {
-                        c->created_ = false;  // on_destroyed runs once
-                        Component* cp = c.get();
+        const size_t first = sweep_batch_.size();
+        sweep_batch_.insert(sweep_batch_.end(), destroyed_.begin(), destroyed_.end());
+        destroyed_.clear();
+        for (size_t i = first; i < sweep_batch_.size(); ++i) {
+            sweep_stack_.assign(1, sweep_batch_[i]);
+            while (!sweep_stack_.empty()) {
+                GameObject* o = sweep_stack_.back();
+                sweep_stack_.pop_back();
+                for (size_t k = 0; k < o->components_.size(); ++k) {
+                    Component* cp = o->components_[k].get();
+                    if (cp->destroyed_ && cp->created_) {
+                        cp->created_ = false;  // on_destroyed runs once
                         guard(cp, "on_destroyed", [&] { cp->on_destroyed(); });
                     }
-                for (GameObject* child : o->children_) stack.push_back(child);
+                }
+                for (GameObject* child : o->children_) sweep_stack_.push_back(child);
             }
         }
     }
     has_destroyed_components_ = false;
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
     std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
-    for (auto& o : objects_) {
-        if (o->destroyed_) continue;
+
+    // Only what was destroyed is visited: the roots of destroyed trees and the objects that lost
+    // a component of their own.
+    doomed_.clear();
+    sweep_stack_.clear();  // now: live objects with destroyed components or destroyed children
+    for (GameObject* root : sweep_batch_) {
+        if (!root->destroyed_) {
+            sweep_stack_.push_back(root);
+            continue;
+        }
+        if (root->doomed_) continue;
+        if (root->parent_ && !root->parent_->destroyed_) sweep_stack_.push_back(root->parent_);
+        size_t from = doomed_.size();
+        root->doomed_ = true;
+        doomed_.push_back(root);
+        for (; from < doomed_.size(); ++from)
+            for (GameObject* child : doomed_[from]->children_)
+                if (child->destroyed_ && !child->doomed_) {
+                    child->doomed_ = true;
+                    doomed_.push_back(child);
+                }
+    }
+    // Creation order, as a scan of the whole scene would go: Bullet's pair cache, for one, keeps
+    // pairs in an order that depends on the order of removals.
+    auto by_serial = [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; };
+    std::sort(sweep_stack_.begin(), sweep_stack_.end(), by_serial);
+    sweep_stack_.erase(std::unique(sweep_stack_.begin(), sweep_stack_.end()), sweep_stack_.end());
+    std::sort(doomed_.begin(), doomed_.end(), by_serial);
+    for (GameObject* o : sweep_stack_) forget_components(*o);
+    for (GameObject* o : doomed_) forget_components(*o);
+    // Careful: the hook lists still point at the destroyed components; clear them before any is freed.
+    for (int l = 0; l < kListCount; ++l) {
+        HookList& list = hook_lists_[l];
+        if (!list.holes) continue;
+        auto gone = [](Component* c) { return c && c->destroyed_; };
+        std::replace_if(list.items.begin(), list.items.end(), gone, nullptr);
+        std::erase_if(list.incoming, gone);
+    }
+    for (GameObject* o : sweep_stack_) {
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
         std::erase_if(o->children_, [](GameObject* c) { return c->destroyed_; });
     }
-    // Destroyed objects leave together with their subtrees; the whole subtree is destroyed too.
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    for (GameObject* o : doomed_) free_object(*o);
+    doomed_.clear();
+    sweep_batch_.clear();
+    sweep_stack_.clear();
+    if (component_holes_ * 2 > components_.size()) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
+        component_holes_ = 0;
+    }
+    if (object_holes_ * 2 > objects_.size()) {
+        std::erase(objects_, nullptr);
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->index_ = i;
+        object_holes_ = 0;
+    }
+}
+
+// Takes the destroyed components of `o` out of the engine's lists (the object still owns them).
+void Engine::forget_components(GameObject& o) {
+    for (auto& c : o.components_) {
+        if (!c->destroyed_ || components_[c->index_] != c.get()) continue;
+        components_[c->index_] = nullptr;
+        ++component_holes_;
+        for (int l = 0; l < kListCount; ++l)
+            if (c->listed_ & (1u << l)) hook_lists_[l].holes = true;
+    }
+}
+
+void Engine::free_object(GameObject& o) {
+    ++object_holes_;
+    objects_[o.index_].reset();
 }
 
 GameObject* Engine::find(std::string_view name) const {
     auto slash = name.find('/');
     std::string_view first = name.substr(0, slash);
     for (auto& o : objects_) {
-        if (o->template_ || o->destroyed_ || !o->active_in_hierarchy_ || o->name_ != first) continue;
+        if (!o || o->template_ || o->destroyed_ || !o->active_in_hierarchy_ || o->name_ != first) continue;
         if (slash == std::string_view::npos) return o.get();
         GameObject* found = o->find_child(name.substr(slash + 1));
         if (found && found->active_in_hierarchy_) return found;
@@ -248,21 +329,21 @@ GameObject& Engine::find_required(std::string_view name) const {
 
 GameObject* Engine::find_with_tag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (!o->template_ && !o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) return o.get();
+        if (o && !o->template_ && !o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (!o->template_ && !o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+        if (o && !o->template_ && !o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
     return out;
 }
 
 std::vector<GameObject*> Engine::roots() const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (!o->template_ && !o->destroyed_ && !o->parent_) out.push_back(o.get());
+        if (o && !o->template_ && !o->destroyed_ && !o->parent_) out.push_back(o.get());
     return out;
 }
 
@@ -342,7 +423,7 @@ void Engine::request_scene(std::string name, std::function<void(Engine&)> build)
 void Engine::unload_scene() {
     log_.report_repeats();  // the scene's repeated failures are told as it ends
     for (auto& o : objects_)
-        if (!o->parent_ && !o->template_ && !o->persistent_ && !o->destroyed_) destroy(*o);
+        if (o && !o->parent_ && !o->template_ && !o->persistent_ && !o->destroyed_) destroy(*o);
     remove_destroyed();
     for (auto& s : services_) s->on_scene_unloaded();
 }
@@ -358,23 +439,77 @@ void Engine::apply_pending_scene() {
 
 // --- The frame -------------------------------------------------------------------------------------
 
-void Engine::run_hook(Hook hook, const char* where, void (Component::*fn)()) {
-    // Components added during the step wait for the next one; the list may grow while we walk it.
-    const size_t count = components_.size();
+void Engine::prepare(HookList& list) {
+    if (hook_order_version_ != registry_.order_version()) {
+        // An execution order changed: every list is sorted again (rare: data sets orders at start).
+        hook_order_version_ = registry_.order_version();
+        for (HookList& l : hook_lists_) {
+            l.holes = true;
+            l.incoming.insert(l.incoming.end(), l.items.begin(), l.items.end());
+            l.items.clear();
+        }
+    }
+    if (list.holes) {
+        std::erase(list.items, nullptr);
+        list.holes = false;
+    }
+    if (list.incoming.empty()) return;
+    auto before = [](const Component* a, const Component* b) {
+        const int oa = a->type_ ? a->type_->execution_order : 0, ob = b->type_ ? b->type_->execution_order : 0;
+        return oa != ob ? oa < ob : a->serial_ < b->serial_;
+    };
+    std::erase(list.incoming, nullptr);
+    // A scene load starts tens of thousands at once: sort on keys read once, not through pointers.
+    if (!std::is_sorted(list.incoming.begin(), list.incoming.end(), before)) {
+        hook_keys_.clear();
+        for (Component* c : list.incoming) {
+            const int order = c->type_ ? c->type_->execution_order : 0;
+            hook_keys_.push_back({(static_cast<uint64_t>(static_cast<int64_t>(order) + (int64_t(1) << 31)) << 32) |
+                                      static_cast<uint32_t>(0),
+                                  c->serial_, c});
+        }
+        std::sort(hook_keys_.begin(), hook_keys_.end(), [](const HookKey& a, const HookKey& b) {
+            return a.order != b.order ? a.order < b.order : a.serial < b.serial;
+        });
+        for (size_t i = 0; i < hook_keys_.size(); ++i) list.incoming[i] = hook_keys_[i].component;
+    }
+    list.scratch.resize(list.items.size() + list.incoming.size());
+    std::merge(list.items.begin(), list.items.end(), list.incoming.begin(), list.incoming.end(), list.scratch.begin(),
+               before);
+    list.items.swap(list.scratch);
+    list.incoming.clear();
+}
+
+void Engine::run_hook(HookListIndex index, Hook hook, const char* where, void (Component::*fn)()) {
+    HookList& list = hook_lists_[index];
+    prepare(list);
+    // Careful: hooks may disable, destroy or add components while we walk. Entries stay until the
+    // next pass, and components started later join then; a component that turns out not to have
+    // the hook (the base hook cleared its bit) leaves the list.
+    const size_t count = list.items.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->wants(hook) && c->started_) {
-            try {
-                (c->*fn)();
-            } catch (...) {
-                report(c, where, std::current_exception());
-            }
+        Component* c = list.items[i];
+        if (!c || !c->wants(hook) || !c->started_) continue;
+        try {
+            (c->*fn)();
+        } catch (...) {
+            report(c, where, std::current_exception());
+        }
+        if (list.items[i] == c && !(c->state_ & hook)) {
+            list.items[i] = nullptr;
+            c->listed_ &= static_cast<uint8_t>(~(1u << index));
+            list.holes = true;
         }
     }
 }
 
 void Engine::run_start_hooks() {
-    // A component created by another's start hook starts in the same pass.
+    // Lower execution orders start first; a component created by another's start hook starts in
+    // the same pass, after those already waiting.
+    if (start_queue_.size() > 1)
+        std::stable_sort(start_queue_.begin(), start_queue_.end(), [](const Component* a, const Component* b) {
+            return (a->type_ ? a->type_->execution_order : 0) < (b->type_ ? b->type_->execution_order : 0);
+        });
     for (size_t i = 0; i < start_queue_.size(); ++i) {
         Component* c = start_queue_[i];
         if (c->destroyed_ || c->started_) continue;
@@ -383,6 +518,12 @@ void Engine::run_start_hooks() {
             continue;
         }
         c->started_ = true;
+        static constexpr Hook kListed[kListCount] = {kHookPhysicsStep, kHookFrame, kHookLateFrame};
+        for (int l = 0; l < kListCount; ++l)
+            if ((c->state_ & kListed[l]) && !(c->listed_ & (1u << l))) {
+                c->listed_ |= static_cast<uint8_t>(1u << l);
+                hook_lists_[l].incoming.push_back(c);
+            }
         guard(c, "on_start", [&] { c->on_start(); });
     }
     start_queue_.clear();
@@ -401,7 +542,7 @@ void Engine::run_physics() {
         time_.physics_accumulator_ -= step;
         ++steps;
         time_.in_physics_ = true;
-        run_hook(kHookPhysicsStep, "on_physics_step", &Component::on_physics_step);
+        run_hook(kListPhysics, kHookPhysicsStep, "on_physics_step", &Component::on_physics_step);
         for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_physics_step(static_cast<float>(step));
         resume_queue(physics_waits_, &Engine::ready_always);
         time_.in_physics_ = false;
@@ -428,17 +569,17 @@ void Engine::step_frame() {
     // 4. physics
     run_physics();
     // 5. frame hooks
-    run_hook(kHookFrame, "on_frame", &Component::on_frame);
+    run_hook(kListFrame, kHookFrame, "on_frame", &Component::on_frame);
     // 6. timed calls, delayed destroys, routines
     run_timed_calls();
     run_delayed_destroys();
-    resume_queue(frame_waits_, &Engine::ready_in_frame);
+    resume_frame_waits();
     // 7, 8. animation and tweens run on scaled time
     const float dt = static_cast<float>(time_.delta_);
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_animate(dt);
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_tween(dt);
     // 9. late-frame hooks, rendering
-    run_hook(kHookLateFrame, "on_late_frame", &Component::on_late_frame);
+    run_hook(kListLate, kHookLateFrame, "on_late_frame", &Component::on_late_frame);
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->on_render();
     // 10. end of frame
     resume_queue(end_of_frame_waits_, &Engine::ready_always);
@@ -460,56 +601,116 @@ void Engine::invoke(Component& c, std::string_view operation, float delay, float
                      std::string(operation) + "\" to call later");
         return;
     }
-    timed_calls_.push_back({&c, c.handle_index(), c.handle_generation(), std::string(operation),
-                            time_.time_ + std::max(0.0f, delay), repeat, time_.frame_});
+    uint32_t slot;
+    if (!free_timed_calls_.empty()) {
+        slot = free_timed_calls_.back();
+        free_timed_calls_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(timed_calls_.size());
+        timed_calls_.emplace_back();
+    }
+    TimedCall& t = timed_calls_[slot];
+    t.target = &c;
+    t.index = c.handle_index();
+    t.generation = c.handle_generation();
+    t.operation.assign(operation);
+    t.due = time_.time_ + std::max(0.0f, delay);
+    t.repeat = repeat;
+    t.filed_frame = time_.frame_;
+    t.seq = next_timed_seq_++;
+    t.cancelled = false;
+    t.in_use = true;
+    ++timed_live_;
+    timed_due_.push_back({t.due, t.seq, slot});
+    std::push_heap(timed_due_.begin(), timed_due_.end(), std::greater<>());
 }
 
 void Engine::cancel_invoke(Component& c, std::string_view operation) {
     for (auto& t : timed_calls_)
-        if (t.target == &c && (operation.empty() || t.operation == operation)) t.cancelled = true;
+        if (t.in_use && t.target == &c && (operation.empty() || t.operation == operation)) t.cancelled = true;
 }
 
 bool Engine::is_invoking(const Component& c, std::string_view operation) const {
     for (auto& t : timed_calls_)
-        if (t.target == &c && !t.cancelled && Handles::alive(t.index, t.generation) &&
+        if (t.in_use && t.target == &c && !t.cancelled && Handles::alive(t.index, t.generation) &&
             (operation.empty() || t.operation == operation))
             return true;
     return false;
 }
 
 void Engine::run_timed_calls() {
-    if (timed_calls_.empty()) return;
-    // Calls filed while these run wait for a later frame.
-    const size_t count = timed_calls_.size();
-    for (size_t i = 0; i < count; ++i) {
-        TimedCall& t = timed_calls_[i];
+    if (timed_due_.empty()) return;
+    auto release = [this](uint32_t slot) {
+        TimedCall& t = timed_calls_[slot];
+        t.in_use = false;
+        t.target = nullptr;
+        --timed_live_;
+        free_timed_calls_.push_back(slot);
+    };
+    // Calls that are not due stay in the heap unseen. The due ones run in the order they were
+    // filed; calls filed while these run (and repeats) wait for a later frame.
+    timed_batch_.clear();
+    while (!timed_due_.empty() && timed_due_.front().due <= time_.time_ + kTimeTolerance) {
+        std::pop_heap(timed_due_.begin(), timed_due_.end(), std::greater<>());
+        timed_batch_.push_back(timed_due_.back());
+        timed_due_.pop_back();
+    }
+    std::sort(timed_batch_.begin(), timed_batch_.end(), [](const Due& a, const Due& b) { return a.seq < b.seq; });
+    for (size_t i = 0; i < timed_batch_.size(); ++i) {
+        const uint32_t slot = timed_batch_[i].slot;
+        TimedCall& t = timed_calls_[slot];
+        if (!t.in_use || t.seq != timed_batch_[i].seq) continue;
         if (t.cancelled || !Handles::alive(t.index, t.generation)) {
-            t.cancelled = true;
+            release(slot);
             continue;
         }
-        if (t.filed_frame >= time_.frame_ || time_.time_ + kTimeTolerance < t.due) continue;
+        if (t.filed_frame >= time_.frame_) {
+            due_back_.push_back(timed_batch_[i]);
+            continue;
+        }
         Component* target = t.target;
-        std::string op = t.operation;
         if (t.repeat > 0) {
             t.due += t.repeat;
-        } else {
-            t.cancelled = true;
+            due_back_.push_back({t.due, t.seq, slot});
         }
-        call(*target, op);
+        timed_op_ = t.operation;  // the pool may grow during the call
+        call(*target, timed_op_);
+        if (timed_calls_[slot].repeat <= 0) release(slot);
     }
-    std::erase_if(timed_calls_, [](const TimedCall& t) { return t.cancelled; });
+    for (const Due& d : due_back_) {
+        timed_due_.push_back(d);
+        std::push_heap(timed_due_.begin(), timed_due_.end(), std::greater<>());
+    }
+    due_back_.clear();
+    // Calls of removed components are dropped when due; far-off ones are swept out now and then.
+    if (timed_due_.size() >= timed_sweep_at_) {
+        std::erase_if(timed_due_, [this](const Due& d) {
+            TimedCall& t = timed_calls_[d.slot];
+            if (t.seq == d.seq && (t.cancelled || !Handles::alive(t.index, t.generation))) {
+                if (t.in_use) {
+                    t.in_use = false;
+                    --timed_live_;
+                    free_timed_calls_.push_back(d.slot);
+                }
+                return true;
+            }
+            return false;
+        });
+        std::make_heap(timed_due_.begin(), timed_due_.end(), std::greater<>());
+        timed_sweep_at_ = std::max<size_t>(1024, 2 * timed_due_.size());
+    }
 }
 
 void Engine::run_delayed_destroys() {
     if (delayed_destroys_.empty()) return;
-    std::vector<DelayedDestroy> due;
+    due_destroys_.clear();
     std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) {
         if (!Handles::alive(d.index, d.generation)) return true;
         if (time_.time_ + kTimeTolerance < d.due) return false;
-        due.push_back(d);
+        due_destroys_.push_back(d);
         return true;
     });
-    for (auto& d : due)
+    for (auto& d : due_destroys_)
         if (Handles::alive(d.index, d.generation)) destroy(*d.target);
 }
 
@@ -667,6 +868,7 @@ RoutineHandle Engine::start_routine(Component& owner, Routine routine) {
 
 void Engine::finish_routine(uint32_t slot) {
     RoutineRecord& r = routines_[slot];
+    if (r.linked) unlink_wait(slot);
     if (r.handle) r.handle.destroy();
     r.handle = {};
     r.in_use = false;
@@ -693,9 +895,19 @@ void Engine::file_routine(uint32_t slot) {
     RoutineRecord& r = routines_[slot];
     r.wait = std::move(r.handle.promise().request);
     r.filed_frame = time_.frame_;
+    ++r.wait_seq;
     switch (r.wait.kind) {
-        case WaitRequest::Kind::Seconds: r.due = time_.time_ + r.wait.seconds; break;
-        case WaitRequest::Kind::RealSeconds: r.due = time_.unscaled_time_ + r.wait.seconds; break;
+        case WaitRequest::Kind::Seconds:
+        case WaitRequest::Kind::RealSeconds: {
+            const bool scaled = r.wait.kind == WaitRequest::Kind::Seconds;
+            r.due = (scaled ? time_.time_ : time_.unscaled_time_) + r.wait.seconds;
+            if (std::isnan(r.due)) r.due = HUGE_VAL;  // never due, as before; a NaN would break the heap
+            link_wait(slot);
+            auto& heap = scaled ? scaled_due_ : unscaled_due_;
+            heap.push_back({r.due, r.wait_seq, slot});
+            std::push_heap(heap.begin(), heap.end(), std::greater<>());
+            return;
+        }
         case WaitRequest::Kind::EndOfFrame: end_of_frame_waits_.push_back(slot); return;
         case WaitRequest::Kind::PhysicsStep: physics_waits_.push_back(slot); return;
         case WaitRequest::Kind::Child: {
@@ -712,7 +924,132 @@ void Engine::file_routine(uint32_t slot) {
         }
         default: break;
     }
-    frame_waits_.push_back(slot);
+    link_wait(slot);
+    (in_wait_pass_ ? polled_next_ : polled_).push_back(slot);
+}
+
+// --- The list of frame waits ---------------------------------------------------------------------
+
+void Engine::link_wait(uint32_t slot) {
+    RoutineRecord& r = routines_[slot];
+    if (r.linked) unlink_wait(slot);
+    // Outside the pass a filing goes to the end; inside, right after the routine being worked.
+    const uint32_t after = in_wait_pass_ ? wait_anchor_ : wait_tail_;
+    const uint32_t before = after == kNone ? wait_head_ : routines_[after].next;
+    uint64_t lo = after == kNone ? 0 : routines_[after].label;
+    uint64_t hi = before == kNone ? lo + 2 * kLabelGap : routines_[before].label;
+    if (hi - lo < 2) {
+        relabel_waits();
+        lo = after == kNone ? 0 : routines_[after].label;
+        hi = before == kNone ? lo + 2 * kLabelGap : routines_[before].label;
+    }
+    r.label = lo + (hi - lo) / 2;
+    r.prev = after;
+    r.next = before;
+    (after == kNone ? wait_head_ : routines_[after].next) = slot;
+    (before == kNone ? wait_tail_ : routines_[before].prev) = slot;
+    r.linked = true;
+    if (in_wait_pass_) wait_anchor_ = slot;
+}
+
+void Engine::unlink_wait(uint32_t slot) {
+    RoutineRecord& r = routines_[slot];
+    if (wait_anchor_ == slot) wait_anchor_ = r.prev;  // later filings take its place
+    (r.prev == kNone ? wait_head_ : routines_[r.prev].next) = r.next;
+    (r.next == kNone ? wait_tail_ : routines_[r.next].prev) = r.prev;
+    r.prev = r.next = kNone;
+    r.linked = false;
+}
+
+void Engine::relabel_waits() {
+    uint64_t label = 0;
+    for (uint32_t s = wait_head_; s != kNone; s = routines_[s].next) routines_[s].label = label += kLabelGap;
+}
+
+// Routines waiting on a clock whose owner went away are finished when due; a far-off wait would
+// keep its routine for ever, so the heaps are swept whenever they have doubled.
+void Engine::sweep_stale_waits() {
+    for (auto* heap : {&scaled_due_, &unscaled_due_}) {
+        std::erase_if(*heap, [this](const Due& d) {
+            RoutineRecord& r = routines_[d.slot];
+            if (!r.in_use || r.wait_seq != d.seq) return true;
+            if (routine_owner_ok(r)) return false;
+            finish_routine(d.slot);
+            return true;
+        });
+        std::make_heap(heap->begin(), heap->end(), std::greater<>());
+    }
+    wait_sweep_at_ = std::max<size_t>(1024, 2 * (scaled_due_.size() + unscaled_due_.size()));
+}
+
+void Engine::resume_frame_waits() {
+    if (wait_head_ == kNone) return;
+    // The routines that may go on: every polled one, and the clock waits that are due.
+    due_batch_.clear();
+    auto take_due = [this](std::vector<Due>& heap, double now) {
+        while (!heap.empty() && heap.front().due <= now + kTimeTolerance) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            const Due d = heap.back();
+            heap.pop_back();
+            const RoutineRecord& r = routines_[d.slot];
+            if (r.in_use && r.linked && r.wait_seq == d.seq) due_batch_.push_back(d);
+        }
+    };
+    take_due(scaled_due_, time_.time_);
+    take_due(unscaled_due_, time_.unscaled_time_);
+    auto label_of = [this](uint32_t slot) { return routines_[slot].label; };
+    std::sort(due_batch_.begin(), due_batch_.end(),
+              [&](const Due& a, const Due& b) { return label_of(a.slot) < label_of(b.slot); });
+    candidates_.clear();
+    size_t p = 0, d = 0;
+    while (p < polled_.size() || d < due_batch_.size()) {
+        if (d == due_batch_.size() || (p < polled_.size() && label_of(polled_[p]) < label_of(due_batch_[d].slot)))
+            candidates_.push_back(polled_[p++]);
+        else
+            candidates_.push_back(due_batch_[d++].slot);
+    }
+    polled_next_.clear();
+    due_back_.clear();
+    in_wait_pass_ = true;
+    wait_anchor_ = kNone;
+    for (size_t i = 0; i < candidates_.size(); ++i) {
+        const uint32_t slot = candidates_[i];
+        RoutineRecord& r = routines_[slot];
+        if (!r.in_use || !r.linked) continue;
+        wait_anchor_ = r.prev;  // what this one files goes where it stood
+        if (!routine_owner_ok(r)) {
+            finish_routine(slot);
+            continue;
+        }
+        bool go = false;
+        try {
+            go = ready_in_frame(r);
+        } catch (...) {
+            report(routines_[slot].owner, "routine condition", std::current_exception());
+            finish_routine(slot);
+            continue;
+        }
+        if (go) {
+            unlink_wait(slot);
+            resume_routine(slot);
+            continue;
+        }
+        wait_anchor_ = slot;
+        const RoutineRecord& kept = routines_[slot];  // a condition may have started routines: read again
+        const bool clock =
+            kept.wait.kind == WaitRequest::Kind::Seconds || kept.wait.kind == WaitRequest::Kind::RealSeconds;
+        if (clock) due_back_.push_back({kept.due, kept.wait_seq, slot});
+        else polled_next_.push_back(slot);
+    }
+    in_wait_pass_ = false;
+    wait_anchor_ = kNone;
+    polled_.swap(polled_next_);
+    for (const Due& back : due_back_) {
+        auto& heap = routines_[back.slot].wait.kind == WaitRequest::Kind::Seconds ? scaled_due_ : unscaled_due_;
+        heap.push_back(back);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
+    if (scaled_due_.size() + unscaled_due_.size() >= wait_sweep_at_) sweep_stale_waits();
 }
 
 bool Engine::ready_in_frame(const RoutineRecord& r) const {

@@ -21,7 +21,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <climits>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -67,21 +68,23 @@ public:
     const std::filesystem::path& data_root() const { return config_.data_root; }
     std::filesystem::path asset_path(std::string_view relative) const { return config_.data_root / "assets" / relative; }
 
-    // Services are created on first use and live as long as the engine.
+    // Services are created on first use and live as long as the engine. Each service type has a
+    // small process-wide number, so a lookup is an index and not a hash of the type's name.
     template <class T>
     T& service() {
-        auto it = services_by_type_.find(typeid(T));
-        if (it != services_by_type_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = service_slot<T>();
+        if (slot < service_slots_.size() && service_slots_[slot]) return static_cast<T&>(*service_slots_[slot]);
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        services_by_type_[typeid(T)] = owned.get();
+        if (slot >= service_slots_.size()) service_slots_.resize(slot + 1, nullptr);
+        service_slots_[slot] = owned.get();
         services_.push_back(std::move(owned));
         return ref;
     }
     template <class T>
     T* find_service() const {
-        auto it = services_by_type_.find(typeid(T));
-        return it == services_by_type_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = service_slot<T>();
+        return slot < service_slots_.size() ? static_cast<T*>(service_slots_[slot]) : nullptr;
     }
 
     // --- Objects -------------------------------------------------------------------------------
@@ -121,7 +124,7 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
-    size_t object_count() const { return objects_.size(); }
+    size_t object_count() const { return objects_.size() - object_holes_; }
 
     // Objects built between begin_batch and end_batch get their creation hooks only at end_batch, so a
     // loader can set every field first.
@@ -186,7 +189,7 @@ public:
     void cancel_invoke(Component& c, std::string_view operation);
     bool is_invoking(const Component& c, std::string_view operation) const;
 
-    // Every component in creation order (entries of destroyed ones are null until the frame ends).
+    // Every component in creation order; entries of removed ones may be null.
     const std::vector<Component*>& components() const { return components_; }
     // Registers T (when it describes itself) and returns its description.
     template <class T>
@@ -200,13 +203,36 @@ private:
 
     struct RoutineRecord;
     struct TimedCall {
-        Component* target;
-        uint32_t index, generation;
+        Component* target = nullptr;
+        uint32_t index = 0, generation = 0;
         std::string operation;
-        double due;
-        double repeat;
-        int64_t filed_frame;
+        double due = 0;
+        double repeat = 0;
+        int64_t filed_frame = 0;
+        uint64_t seq = 0;  // filing order: calls due in one frame run in it
         bool cancelled = false;
+        bool in_use = false;
+    };
+    // A wait on a clock: the earliest `due` on top.
+    struct Due {
+        double due;
+        uint64_t seq;
+        uint32_t slot;
+        friend bool operator>(const Due& a, const Due& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+    };
+    // The components that implement one per-frame hook, in execution order (type order, then
+    // creation). Components join when they start and leave when they turn out not to implement it
+    // or are removed; a pass skips entries that are not live at the moment it reaches them.
+    struct HookList {
+        std::vector<Component*> items;     // null: left during a pass, compacted before the next
+        std::vector<Component*> incoming;  // started since the last pass
+        std::vector<Component*> scratch;   // merge buffer, kept for its capacity
+        bool holes = false;
+    };
+    enum HookListIndex { kListPhysics, kListFrame, kListLate, kListCount };
+    struct HookKey {
+        uint64_t order, serial;
+        Component* component;
     };
     struct DelayedDestroy {
         GameObject* target;
@@ -221,7 +247,10 @@ private:
     void update_component_state(Component& c);
     void mark_destroyed(GameObject& object);
     void remove_destroyed();
-    void run_hook(Hook hook, const char* where, void (Component::*fn)());
+    void run_hook(HookListIndex list, Hook hook, const char* where, void (Component::*fn)());
+    void prepare(HookList& list);
+    void forget_components(GameObject& o);
+    void free_object(GameObject& o);
     void run_start_hooks();
     void run_physics();
     void run_timed_calls();
@@ -239,6 +268,17 @@ private:
     void resume_queue(std::vector<uint32_t>& queue, bool (Engine::*ready)(const RoutineRecord&) const);
     bool ready_in_frame(const RoutineRecord& r) const;
     bool ready_always(const RoutineRecord&) const { return true; }
+    void resume_frame_waits();
+    void link_wait(uint32_t slot);
+    void unlink_wait(uint32_t slot);
+    void relabel_waits();
+    void sweep_stale_waits();
+    template <class T>
+    static size_t service_slot() {
+        static const size_t slot = next_service_slot_++;
+        return slot;
+    }
+    static inline size_t next_service_slot_ = 0;
 
     EngineConfig config_;
     Log log_;
@@ -248,24 +288,52 @@ private:
     Application app_;
 
     std::vector<std::unique_ptr<Service>> services_;
-    std::unordered_map<std::type_index, Service*> services_by_type_;
+    std::vector<Service*> service_slots_;  // by service_slot<T>()
 
+    // Objects and components in creation order. Removal leaves a null hole (so removing is cheap
+    // in a large scene); holes are squeezed out once they are half the list.
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    size_t object_holes_ = 0, component_holes_ = 0;
+    HookList hook_lists_[kListCount];
+    std::vector<HookKey> hook_keys_;  // sort buffer
+    uint64_t hook_order_version_ = 0;  // the registry's execution orders the lists are sorted by
     std::vector<Component*> start_queue_;
     std::vector<GameObject*> destroyed_;
+    std::vector<GameObject*> sweep_batch_, sweep_stack_, doomed_;  // buffers of the end-of-frame sweep
     std::vector<GameObject*> batch_objects_;
     int batch_depth_ = 0;
     uint64_t next_serial_ = 1;
+    uint64_t next_component_serial_ = 1;
     bool has_destroyed_components_ = false;
 
+    // Timed calls live in a pool; a heap on their due time finds the ones due without a visit to
+    // the others.
     std::vector<TimedCall> timed_calls_;
-    std::vector<DelayedDestroy> delayed_destroys_;
+    std::vector<uint32_t> free_timed_calls_;
+    std::vector<Due> timed_due_;  // min-heap
+    std::vector<Due> timed_batch_;
+    uint64_t next_timed_seq_ = 1;
+    size_t timed_live_ = 0;
+    size_t timed_sweep_at_ = 1024;  // heap size at which calls of removed components are swept out
+    std::string timed_op_;
+    std::vector<DelayedDestroy> delayed_destroys_, due_destroys_;
 
     std::vector<RoutineRecord> routines_;
     std::vector<uint32_t> free_routines_;
-    std::vector<uint32_t> frame_waits_, end_of_frame_waits_, physics_waits_;
+    std::vector<uint32_t> end_of_frame_waits_, physics_waits_;
     std::vector<uint32_t> spare_queue_;  // capacity passed between the queues while they resume
+    // Routines waiting in frame step 6 form one list in resume order (a routine filed while the
+    // list is worked goes right after the one that filed it, as it would in a queue worked front to
+    // back). Labels order the list, so the few routines that are due can be sorted into it: those
+    // waiting on a clock sit in a heap by due time; the rest are polled every frame.
+    uint32_t wait_head_ = UINT32_MAX, wait_tail_ = UINT32_MAX, wait_anchor_ = UINT32_MAX;
+    bool in_wait_pass_ = false;
+    std::vector<Due> scaled_due_, unscaled_due_;  // min-heaps of Seconds / RealSeconds waits
+    std::vector<uint32_t> polled_, polled_next_;  // other frame waits, in list order
+    std::vector<Due> due_batch_, due_back_;
+    std::vector<uint32_t> candidates_;
+    size_t wait_sweep_at_ = 1024;
 
     std::optional<std::pair<std::string, std::function<void(Engine&)>>> pending_scene_;
     std::string scene_name_;

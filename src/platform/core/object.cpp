@@ -4,7 +4,14 @@
 
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+namespace {
+uint64_t g_next_version = 1;  // shared by every object, so a version never repeats
+}
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+    world_version_ = g_next_version++;
+    tree_version_ = g_next_version++;
+}
 
 GameObject::~GameObject() = default;
 
@@ -17,7 +24,24 @@ void GameObject::set_layer(int layer) {
     layer_ = layer;
 }
 
-void GameObject::moved() { ++transform_version_; }
+void GameObject::moved() { mark_subtree(); }
+
+void GameObject::mark_subtree() const {
+    if (subtree_marked_) return;
+    subtree_marked_ = true;
+    stale_ = kAllStale;
+    world_version_ = g_next_version++;
+    for (GameObject* c : children_) c->mark_subtree();
+}
+
+void GameObject::settle() const {
+    for (const GameObject* o = this; o && o->subtree_marked_; o = o->parent_) o->subtree_marked_ = false;
+}
+
+void GameObject::retree() {
+    tree_version_ = g_next_version++;
+    for (GameObject* c : children_) c->retree();
+}
 
 void GameObject::set_local_position(Vec3 p) {
     local_position_ = p;
@@ -42,18 +66,37 @@ Vec3 GameObject::inverse_transform_point(Vec3 world) const {
     return engine::inverse_transform_point(local_position_, local_rotation_, local_scale_, p);
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->transform_point(local_position_) : local_position_; }
+Vec3 GameObject::position() const {
+    if (stale_ & kPositionStale) {
+        world_position_ = parent_ ? parent_->transform_point(local_position_) : local_position_;
+        stale_ &= ~kPositionStale;
+        settle();
+    }
+    return world_position_;
+}
 
 void GameObject::set_position(Vec3 p) { set_local_position(parent_ ? parent_->inverse_transform_point(p) : p); }
 
-Quat GameObject::rotation() const { return parent_ ? (parent_->rotation() * local_rotation_).normalized() : local_rotation_; }
+Quat GameObject::rotation() const {
+    if (stale_ & kRotationStale) {
+        world_rotation_ = parent_ ? (parent_->rotation() * local_rotation_).normalized() : local_rotation_;
+        stale_ &= ~kRotationStale;
+        settle();
+    }
+    return world_rotation_;
+}
 
 void GameObject::set_rotation(Quat r) {
     set_local_rotation(parent_ ? parent_->rotation().inverse() * r : r);
 }
 
 Vec3 GameObject::lossy_scale() const {
-    return parent_ ? Vec3::scale(parent_->lossy_scale(), local_scale_) : local_scale_;
+    if (stale_ & kScaleStale) {
+        world_scale_ = parent_ ? Vec3::scale(parent_->lossy_scale(), local_scale_) : local_scale_;
+        stale_ &= ~kScaleStale;
+        settle();
+    }
+    return world_scale_;
 }
 
 void GameObject::translate(Vec3 delta, bool world_space) {
@@ -88,6 +131,8 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    retree();
+    moved();
     if (keep_world) {
         set_position(world_pos);
         set_rotation(world_rot);

@@ -67,8 +67,14 @@ public:
     void rotate(Vec3 euler, bool world_space = false);
     void look_at(Vec3 target, Vec3 up = Vec3::up());
 
-    // A moved transform tells interested services (physics syncs hand moves into its world).
-    uint32_t transform_version() const { return transform_version_; }
+    // Changes whenever the world placement may have changed: this object or an ancestor moved,
+    // turned, scaled or was re-parented (physics syncs hand moves into its world by it).
+    uint64_t world_version() const {
+        settle();
+        return world_version_;
+    }
+    // Changes whenever the chain of parents above this object changes.
+    uint64_t tree_version() const { return tree_version_; }
 
     // Hierarchy. Children keep their order; re-parenting keeps world placement unless told not to.
     GameObject* parent() const { return parent_; }
@@ -142,6 +148,11 @@ private:
         for (GameObject* c : children_) c->collect_in_children<T>(out, include_inactive);
     }
     void moved();
+    void retree();
+    // Careful: world placements are cached. A change marks the subtree; computing one clears the
+    // marks up the chain, so the next change marks again (a marked subtree is not walked twice).
+    void mark_subtree() const;
+    void settle() const;
 
     Engine* engine_;
     std::string name_;
@@ -153,10 +164,20 @@ private:
     bool template_ = false;
     bool destroyed_ = false;
     uint64_t serial_ = 0;  // creation order
+    size_t index_ = 0;     // in the engine's list of objects
+    bool doomed_ = false;  // collected by the end-of-frame sweep
     Vec3 local_position_;
     Quat local_rotation_;
     Vec3 local_scale_ = Vec3::one();
-    uint32_t transform_version_ = 0;
+    // The world placement as last computed, by the same arithmetic as an uncached walk up the parents.
+    mutable Vec3 world_position_;
+    mutable Quat world_rotation_;
+    mutable Vec3 world_scale_ = Vec3::one();
+    enum : uint8_t { kPositionStale = 1, kRotationStale = 2, kScaleStale = 4, kAllStale = 7 };
+    mutable uint8_t stale_ = kAllStale;
+    mutable bool subtree_marked_ = true;  // this object and every descendant are stale
+    mutable uint64_t world_version_ = 0;
+    uint64_t tree_version_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -176,4 +176,15 @@ bool Application::open_url(std::string_view url) {
     return true;
 }
 
+bool Registry::set_execution_order(std::string_view name, int order) {
+    const TypeDesc* desc = find(name);
+    if (!desc) return false;
+    for (auto& t : types_)
+        if (t.get() == desc && t->execution_order != order) {
+            t->execution_order = order;
+            ++order_version_;
+        }
+    return true;
+}
+
 }  // namespace engine

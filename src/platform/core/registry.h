@@ -53,6 +53,9 @@ struct TypeDesc {
     std::function<bool(const Component&)> is_instance;
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
+    // Within every pass of hooks, components of a type with a lower number run first (ties in
+    // creation order). Set from data through Registry::set_execution_order.
+    int execution_order = 0;
 
     const FieldDesc* field(std::string_view n) const;
     const OpDesc* op(std::string_view n) const;
@@ -190,9 +193,15 @@ public:
     const TypeDesc* find(std::type_index type) const;
     std::vector<const TypeDesc*> types() const;
 
+    // False when no type has that scene-data name. The engine re-sorts its hook lists at the next pass.
+    bool set_execution_order(std::string_view name, int order);
+    // Changes whenever an execution order does.
+    uint64_t order_version() const { return order_version_; }
+
 private:
     const TypeDesc& insert(std::unique_ptr<TypeDesc> desc);
     std::vector<std::unique_ptr<TypeDesc>> types_;
+    uint64_t order_version_ = 0;
     std::map<std::string, const TypeDesc*, std::less<>> by_name_;
     std::map<std::type_index, const TypeDesc*> by_type_;
 };

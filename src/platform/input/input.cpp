@@ -44,6 +44,9 @@ void Input::play_script(InputScript script) {
             if (on_quit) on_quit();
         });
     };
+    player_->on_applied = [this](const ScriptAction& action) {
+        if (on_script_action) on_script_action(action);
+    };
 }
 
 std::string Input::script_place() const {

@@ -61,6 +61,8 @@ public:
     std::function<void(const std::string& object, const std::string& op, std::optional<std::string> arg)>
         on_call;
     std::function<void()> on_quit;
+    // Told of every script action once it has been played, in the frame it was played in.
+    std::function<void(const ScriptAction&)> on_script_action;
 
     // "FILE:LINE" of the script line being played, for messages of the handlers above ("" outside).
     std::string script_place() const;

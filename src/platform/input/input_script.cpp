@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -86,12 +87,13 @@ public:
         if (verb == "axis") return axis(a);
         if (verb == "button") return button(a);
         if (verb == "pointer") return pointer(a);
+        if (verb == "mouse") return mouse(a);
         if (verb == "click") return click(a);
         if (verb == "call") return call(a);
         if (verb == "tilt") return tilt(a);
         if (verb == "quit") return quit(a);
         throw LineError{"unknown action " + in_quotes(t_[0]) +
-                        " (expected key, axis, button, pointer, click, call, tilt or quit)"};
+                        " (expected key, axis, button, pointer, mouse, click, call, tilt or quit)"};
     }
 
 private:
@@ -171,6 +173,18 @@ private:
         a.pointer_id = std::stoi(id);
         a.position = Vec2(number(2, w), number(3, w));
         no_more(4, w);
+    }
+
+    // An extra mouse button (1 right, 2 middle) held on its own; button 0 is the pointer.
+    void mouse(ScriptAction& a) {
+        const std::string verb = args() > 0 ? lower(arg(0)) : "";
+        if (verb != "down" && verb != "up") throw LineError{"mouse: expected down or up and a button (1 or 2)"};
+        a.kind = verb == "down" ? ScriptActionKind::MouseButtonDown : ScriptActionKind::MouseButtonUp;
+        const std::string w = what(2);
+        if (args() < 2 || (arg(1) != "1" && arg(1) != "2"))
+            throw LineError{w + ": the button must be 1 (right) or 2 (middle)" + (args() < 2 ? "" : ", got " + in_quotes(arg(1)))};
+        a.pointer_id = arg(1)[0] - '0';
+        no_more(2, w);
     }
 
     void click(ScriptAction& a) {
@@ -293,27 +307,100 @@ void InputScriptPlayer::apply_due(double unscaled_time, InputState& state) {
     }
 }
 
-void InputScriptPlayer::apply(const ScriptAction& a, InputState& state) {
+bool apply_input_action(const ScriptAction& a, InputState& state) {
     using K = ScriptActionKind;
     // clang-format off
     switch (a.kind) {
-        case K::KeyDown:     state.press_key(a.key); break;
-        case K::KeyUp:       state.release_key(a.key); break;
+        case K::KeyDown:     state.press_key(a.key); return true;
+        case K::KeyUp:       state.release_key(a.key); return true;
         // Press and release in one frame's queue: the state shows it down now and up next frame.
-        case K::KeyTap:      state.press_key(a.key); state.release_key(a.key); break;
-        case K::Axis:        state.set_axis(a.name, a.value); break;
-        case K::ButtonDown:  state.press_button(a.name); break;
-        case K::ButtonUp:    state.release_button(a.name); break;
-        case K::ButtonTap:   state.press_button(a.name); state.release_button(a.name); break;
-        case K::PointerDown: state.pointer_press(a.pointer_id, a.position); break;
-        case K::PointerMove: state.pointer_move(a.pointer_id, a.position); break;
-        case K::PointerUp:   state.pointer_release(a.pointer_id, a.position); break;
-        case K::Tilt:        state.set_tilt(a.tilt); break;
-        case K::Click:       if (on_click) on_click(a.name); break;
-        case K::Call:        if (on_call) on_call(a.name, a.operation, a.argument); break;
-        case K::Quit:        if (on_quit) on_quit(); break;
+        case K::KeyTap:      state.press_key(a.key); state.release_key(a.key); return true;
+        case K::Axis:        state.set_axis(a.name, a.value); return true;
+        case K::ButtonDown:  state.press_button(a.name); return true;
+        case K::ButtonUp:    state.release_button(a.name); return true;
+        case K::ButtonTap:   state.press_button(a.name); state.release_button(a.name); return true;
+        case K::PointerDown: state.pointer_press(a.pointer_id, a.position); return true;
+        case K::PointerMove: state.pointer_move(a.pointer_id, a.position); return true;
+        case K::PointerUp:   state.pointer_release(a.pointer_id, a.position); return true;
+        case K::MouseButtonDown: state.press_pointer_button(a.pointer_id); return true;
+        case K::MouseButtonUp:   state.release_pointer_button(a.pointer_id); return true;
+        case K::Tilt:        state.set_tilt(a.tilt); return true;
+        case K::Click: case K::Call: case K::Quit: return false;
     }
     // clang-format on
+    return false;
+}
+
+void InputScriptPlayer::apply(const ScriptAction& a, InputState& state) {
+    using K = ScriptActionKind;
+    if (!apply_input_action(a, state)) {
+        if (a.kind == K::Click && on_click) on_click(a.name);
+        if (a.kind == K::Call && on_call) on_call(a.name, a.operation, a.argument);
+        if (a.kind == K::Quit && on_quit) on_quit();
+    }
+    if (on_applied) on_applied(a);
+}
+
+// --- writing -------------------------------------------------------------------------------------
+
+std::string format_script_time(double seconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    std::string t = text;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t == "-0" ? "0" : t;
+}
+
+namespace {
+
+// A name goes in quotes when the parser would otherwise split it or read a comment into it.
+std::string name_token(const std::string& name) {
+    bool plain = !name.empty();
+    for (char c : name) plain = plain && !is_space(c) && c != '#' && c != '"';
+    return plain ? name : "\"" + name + "\"";
+}
+
+// The shortest text that reads back as the same float.
+std::string number_token(float value) {
+    char text[32];
+    auto r = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, r.ptr);
+}
+
+}  // namespace
+
+std::string format_script_action(const ScriptAction& a) {
+    using K = ScriptActionKind;
+    const std::string key(key_name(a.key));
+    const std::string at = format_script_time(a.time) + " ";
+    auto position = [&] { return number_token(a.position.x) + " " + number_token(a.position.y); };
+    const std::string id = std::to_string(a.pointer_id);
+    // clang-format off
+    switch (a.kind) {
+        case K::KeyDown:     return at + "key down " + key;
+        case K::KeyUp:       return at + "key up " + key;
+        case K::KeyTap:      return at + "key tap " + key;
+        case K::Axis:        return at + "axis " + name_token(a.name) + " " + number_token(a.value);
+        case K::ButtonDown:  return at + "button down " + name_token(a.name);
+        case K::ButtonUp:    return at + "button up " + name_token(a.name);
+        case K::ButtonTap:   return at + "button tap " + name_token(a.name);
+        case K::PointerDown: return at + "pointer down " + id + " " + position();
+        case K::PointerMove: return at + "pointer move " + id + " " + position();
+        case K::PointerUp:   return at + "pointer up " + id + " " + position();
+        case K::MouseButtonDown: return at + "mouse down " + id;
+        case K::MouseButtonUp:   return at + "mouse up " + id;
+        case K::Click:       return at + "click " + name_token(a.name);
+        case K::Call:
+            return at + "call " + name_token(a.name) + " " + name_token(a.operation) +
+                   (a.argument ? " " + name_token(*a.argument) : "");
+        case K::Tilt:
+            return at + "tilt " + number_token(a.tilt.x) + " " + number_token(a.tilt.y) + " " +
+                   number_token(a.tilt.z);
+        case K::Quit:        return at + "quit";
+    }
+    // clang-format on
+    return at + "quit";
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 //   2.0  pointer down 0 540 960    pointer move 0 600 900    pointer up 0 600 900
 //        (the pointer id, one per finger, 0 to 9; pixels, origin bottom-left; a move without an id
 //        is pointer 0's. A finger that no on-screen control owns presses pointer button 0)
+//   2.2  mouse down 1          mouse up 1      an extra mouse button held on its own (1 right, 2 middle)
 //   2.5  click Btn_Play                            press and release the UI button on that object
 //   3.0  call Player FlyBtn    call Levels LoadLevels 5     (argument: a number, true/false or a word)
 //   3.5  tilt 0.2 0 -1
@@ -42,6 +43,8 @@ enum class ScriptActionKind {
     PointerDown,
     PointerMove,
     PointerUp,
+    MouseButtonDown,
+    MouseButtonUp,
     Click,
     Call,
     Tilt,
@@ -56,7 +59,7 @@ struct ScriptAction {
     std::string operation;                // call
     std::optional<std::string> argument;  // call, as written
     float value = 0;                      // axis
-    int pointer_id = 0;                   // pointer actions: which finger
+    int pointer_id = 0;                   // pointer actions: which finger; mouse: which button
     Vec2 position;                        // pointer actions
     Vec3 tilt;                            // tilt
     int line = 0;                         // 1-based line in the script
@@ -71,6 +74,16 @@ struct InputScript {
 };
 
 InputScript parse_input_script(std::string_view text, std::string_view file_name);
+
+// One action as a script line ("1.25 key down W"), with its time in seconds as given; parsing the
+// line gives the action back. Names that need them are written in double quotes.
+std::string format_script_action(const ScriptAction& action);
+// A time as a script writes it: microseconds, trailing zeros dropped ("0.016667", "2.5", "0").
+std::string format_script_time(double seconds);
+
+// Plays one key, axis, button, pointer or tilt action into the state. False for click, call and quit,
+// which are not input.
+bool apply_input_action(const ScriptAction& action, InputState& state);
 // An unreadable file is an error naming it ("FILE: cannot read the input script: ...").
 InputScript load_input_script(const std::string& path);
 
@@ -98,6 +111,8 @@ public:
     std::function<void(const std::string& object, const std::string& op, std::optional<std::string> arg)>
         on_call;
     std::function<void()> on_quit;
+    // Told of every action once it has been played (a recording of the run copies them).
+    std::function<void(const ScriptAction&)> on_applied;
 
 private:
     void apply(const ScriptAction& action, InputState& state);

@@ -67,8 +67,16 @@ bool PhysicsWorld::ray_cast(Vec3 origin, Vec3 direction, float max_distance, Lay
 
 std::vector<RaycastHit> PhysicsWorld::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask,
                                                    TriggerQuery triggers) {
-    if (!valid_cast(*impl_, "ray_cast_all", origin, direction, max_distance)) return {};
-    return impl_->ray_cast_all(origin, direction, max_distance, filter_of(mask, triggers));
+    std::vector<RaycastHit> out;
+    ray_cast_all(origin, direction, max_distance, mask, triggers, out);
+    return out;
+}
+
+void PhysicsWorld::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, TriggerQuery triggers,
+                                std::vector<RaycastHit>& out) {
+    out.clear();
+    if (!valid_cast(*impl_, "ray_cast_all", origin, direction, max_distance)) return;
+    impl_->ray_cast_all(origin, direction, max_distance, filter_of(mask, triggers), out);
 }
 
 bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float max_distance,
@@ -122,6 +130,20 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, L
 }
 
 void PhysicsWorld::sync_transforms() { impl_->sync_in(0, false); }
+
+void PhysicsWorld::contact_points(std::vector<Vec3>& out) const {
+    out.clear();
+    const auto& dispatcher = *impl_->dispatcher;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() > 0) continue;
+            const btVector3& w = p.getPositionWorldOnB();
+            out.emplace_back(w.x(), w.y(), w.z());
+        }
+    }
+}
 
 size_t PhysicsWorld::collider_count() const { return impl_->colliders.size(); }
 

@@ -50,6 +50,10 @@ public:
     std::vector<RaycastHit> ray_cast_all(Vec3 origin, Vec3 direction, float max_distance = kUnlimited,
                                          LayerMask mask = kDefaultRaycastLayers,
                                          TriggerQuery triggers = TriggerQuery::Hit);
+    // The same into `out` (cleared first), whose capacity is kept: a query made every frame
+    // allocates nothing once it has seen its largest answer.
+    void ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, TriggerQuery triggers,
+                      std::vector<RaycastHit>& out);
     // A sphere of `radius` swept from `origin` along `direction`.
     bool sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float max_distance = kUnlimited,
                      LayerMask mask = kDefaultRaycastLayers, TriggerQuery triggers = TriggerQuery::Hit);
@@ -74,6 +78,9 @@ public:
 
     // Moves every collider and body to where its object is now (otherwise done before each step).
     void sync_transforms();
+
+    // Where colliders touch as the last step left them (points at distance <= 0), for debug views.
+    void contact_points(std::vector<Vec3>& out) const;
 
     size_t collider_count() const;  // 3D colliders in the world
     size_t body_count() const;

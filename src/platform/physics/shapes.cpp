@@ -23,14 +23,6 @@ std::string who(const Component& c) { return "\"" + c.object().name() + "\" " + 
 
 namespace {
 
-uint64_t mix(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
 Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 float at_least_min(float v) { return std::max(v, kMinExtent); }
 
@@ -102,15 +94,7 @@ void orient(const std::vector<Vec3>& v, std::vector<int>& idx, F outward) {
 
 }  // namespace
 
-Stamp stamp_of(const GameObject& o) {
-    Stamp s{0x9e3779b97f4a7c15ull, 0x243f6a8885a308d3ull};
-    for (const GameObject* p = &o; p; p = p->parent()) {
-        const uint64_t id = reinterpret_cast<uintptr_t>(p);
-        s.tree = mix(s.tree + id);
-        s.pose = mix(mix(s.pose + id) + p->transform_version());
-    }
-    return s;
-}
+Stamp stamp_of(const GameObject& o) { return {o.world_version(), o.tree_version()}; }
 
 bool primitive_mesh(const std::string& name, std::vector<Vec3>& v, std::vector<int>& idx) {
     v.clear();

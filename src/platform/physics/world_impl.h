@@ -39,7 +39,7 @@ btTransform object_frame(const GameObject& o);  // world position and rotation, 
 // The smallest edge, radius or height a shape gets; smaller or non-positive sizes are clamped to it.
 constexpr float kMinExtent = 1e-3f;
 
-// Hashes of an object's transform chain: `pose` changes whenever the object or an ancestor moves,
+// Versions of an object's placement: `pose` changes whenever the object or an ancestor moves,
 // turns, scales or is re-parented; `tree` only when the chain of parents changes.
 struct Stamp {
     uint64_t pose = 0, tree = 0;
@@ -82,6 +82,7 @@ struct ColliderRec : ProxyOwner {
     bool needs_rebuild = false;
     bool pose_bad = false;  // warned: its object's placement is not finite
     int contact_count = 0;  // tracked contacts it takes part in
+    uint64_t ray_pass = 0;  // the last ray_cast_all that listed it
     std::string warned_shape;  // the last shape problem warned about ("" none)
 
     bool is_controller() const { return applied.kind == ColliderShape::Kind::Controller; }
@@ -176,8 +177,15 @@ struct FreshContact {
     std::vector<ContactPoint> points;  // as the pair's first collider sees them
 };
 
-// A contact hook to deliver after a step, to both sides of the pair.
-struct Event {
+// A ray's hit on one collider, before it becomes a RaycastHit.
+struct RayHitRec {
+    ColliderRec* collider;
+    float fraction;
+    btVector3 normal;
+};
+
+// A contact hook to call after a step, with the points of a fresh collision.
+struct ContactEvent {
     Hook hook;
     PairKey key;
     Collider* a;
@@ -227,7 +235,7 @@ public:
 
     // --- queries (world_queries.cpp) ---------------------------------------------------------------
     bool ray_cast(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, RaycastHit* hit);
-    std::vector<RaycastHit> ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f);
+    void ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, std::vector<RaycastHit>& out);
     bool shape_cast(btConvexShape& shape, Vec3 from, Quat rotation, Vec3 direction, float max_distance,
                     QueryFilter f, RaycastHit* hit);
     std::vector<Collider*> overlap_sphere(Vec3 center, float radius, QueryFilter f);
@@ -284,8 +292,10 @@ public:
     std::vector<BoxCollider2D*> colliders_2d;
     std::unordered_map<PairKey, PairState, PairKeyHash> contacts;
     std::unordered_map<PairKey, FreshContact, PairKeyHash> fresh;  // reused every step
-    std::vector<Event> exits_scratch, events_scratch;              // likewise
     uint64_t step_count = 0;
+    std::vector<RayHitRec> ray_hits;  // buffers kept for their capacity
+    std::vector<ContactEvent> exit_events, contact_events;
+    uint64_t ray_pass = 0;
     std::map<std::string, std::unique_ptr<MeshEntry>> meshes;
     std::unordered_set<std::string> warned;
     uint32_t collides[32];
@@ -325,6 +335,8 @@ private:
     void add_to_world(BodyRec& b);
     void place_body(BodyRec& b);
     void warn_pose(BodyRec& b);
+    bool dormant(const btCollisionObject* o) const;
+    bool dormant(const ColliderRec& r) const;
     void sync_body(BodyRec& b, float dt, bool stepping);
 };
 

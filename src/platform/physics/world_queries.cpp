@@ -92,11 +92,7 @@ bool ray_capsule(const btVector3& o, const btVector3& d, float r, float hh, int 
 
 // Walks the colliders whose boxes the ray crosses and keeps the nearest hit (or every hit).
 struct RayVisitor : btBroadphaseRayCallback {
-    struct Hit {
-        ColliderRec* collider;
-        float fraction;
-        btVector3 normal;
-    };
+    using Hit = RayHitRec;
     RayVisitor(const World& w, QueryFilter f, const btVector3& from, const btVector3& to, bool all)
         : world(w), filter(f), from(from), to(to), all(all) {
         btVector3 dir = (to - from).normalized();
@@ -169,7 +165,7 @@ struct RayVisitor : btBroadphaseRayCallback {
     ColliderRec* best = nullptr;
     float best_fraction = 1;
     btVector3 best_normal{0, 0, 0};
-    std::vector<Hit> hits;
+    std::vector<Hit> hits;  // every hit, when `all`: a buffer the world keeps for its capacity
 };
 
 struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
@@ -385,28 +381,31 @@ bool World::ray_cast(Vec3 origin, Vec3 direction, float max_distance, QueryFilte
     return true;
 }
 
-std::vector<RaycastHit> World::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f) {
-    std::vector<RaycastHit> out;
+void World::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, std::vector<RaycastHit>& out) {
+    out.clear();
     const float len = direction.length();
-    if (len < 1e-12f || !(max_distance >= 0)) return out;
+    if (len < 1e-12f || !(max_distance >= 0)) return;
     const Vec3 d = direction / len;
     const float length = reach(origin, max_distance);
-    if (!(length > 0)) return out;
+    if (!(length > 0)) return;
     const btVector3 from = to_bt(origin), to = to_bt(origin + d * length);
     RayVisitor visit(*this, f, from, to, true);
+    visit.hits.swap(ray_hits);
+    visit.hits.clear();
     broadphase->rayTest(from, to, visit);
     // A mesh may report several triangles: keep each collider's nearest.
     auto& hits = visit.hits;
     std::sort(hits.begin(), hits.end(), [](auto& x, auto& y) {
         return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->serial < y.collider->serial;
     });
-    std::unordered_set<ColliderRec*> seen;
+    const uint64_t pass = ++ray_pass;
     for (auto& h : hits) {
-        if (!seen.insert(h.collider).second) continue;
+        if (h.collider->ray_pass == pass) continue;
+        h.collider->ray_pass = pass;
         RaycastHit& r = out.emplace_back();
         fill_hit(r, *h.collider, origin + d * (h.fraction * length), to_vec(h.normal), h.fraction * length);
     }
-    return out;
+    visit.hits.swap(ray_hits);
 }
 
 bool World::shape_cast(btConvexShape& shape, Vec3 from, Quat rotation, Vec3 direction, float max_distance,

@@ -172,6 +172,26 @@ Vec3 World::velocity_of(const ColliderRec& r) const {
     return Vec3::zero();
 }
 
+// Bullet left this object's pairs alone in the step: a static collider or a body asleep all through
+// it. A pair of two such sides still has the manifold of the last step that touched it, so its
+// contact goes on unchanged and nothing about it needs looking at. Triggers are never dormant: their
+// pairs are refreshed every step.
+bool World::dormant(const btCollisionObject* o) const {
+    const ProxyOwner* p = owner_of(o);
+    if (!p || p->trigger) return false;
+    if (p->kind == ProxyOwner::Kind::Body) {
+        const BodyRec& b = *static_cast<const BodyRec*>(p);
+        return !b.was_active && !b.rb->isActive();
+    }
+    const ColliderRec& r = *static_cast<const ColliderRec*>(p);
+    return r.role == ColliderRec::Role::Standalone && !r.body && !r.is_controller();
+}
+
+bool World::dormant(const ColliderRec& r) const {
+    if (r.role == ColliderRec::Role::Compound) return r.body && dormant(r.body->rb.get());
+    return r.object && dormant(r.object.get());
+}
+
 void World::deliver_contacts() {
     const uint64_t step = ++step_count;
     fresh.clear();
@@ -180,6 +200,7 @@ void World::deliver_contacts() {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
+        if (dormant(m->getBody0()) && dormant(m->getBody1())) continue;
         // Unless a side is a body of several parts, every point names the same two colliders.
         auto several = [](const btCollisionObject* o) {
             const ProxyOwner* p = owner_of(o);
@@ -217,12 +238,15 @@ void World::deliver_contacts() {
         }
     }
 
-    // The lists keep their capacity from step to step: a steady scene allocates nothing here.
-    std::vector<Event> exits = std::move(exits_scratch), events = std::move(events_scratch);
+    // The event lists are kept for their capacity; hooks below cannot reach them (a nested step
+    // does not happen: the world steps only from the frame loop).
+    std::vector<ContactEvent>& exits = exit_events;
+    std::vector<ContactEvent>& events = contact_events;
     exits.clear();
     events.clear();
     for (auto it = contacts.begin(); it != contacts.end();) {
         const PairKey k = it->first;
+        if (it->second.seen != step && !it->second.trigger && dormant(*k.a) && dormant(*k.b)) it->second.seen = step;
         if (it->second.seen == step) {
             if (it->second.trigger) events.push_back({kHookTriggerStay, k, k.a->collider, k.b->collider, {}});
             ++it;
@@ -242,17 +266,17 @@ void World::deliver_contacts() {
                           std::move(f.points)});
     }
     // Hook order must not depend on where things sit in memory: order by when colliders joined.
-    auto order = [](const Event& x, const Event& y) { return by_serial(x.key, y.key); };
+    auto order = [](const ContactEvent& x, const ContactEvent& y) { return by_serial(x.key, y.key); };
     std::sort(exits.begin(), exits.end(), order);
     std::sort(events.begin(), events.end(), order);
 
     // Hooks may destroy, disable or move anything: every side is checked just before it is told.
     auto live = [](Collider* c, ColliderRec* r) { return c->rec_ == r; };
-    for (Event& e : exits) {
+    for (ContactEvent& e : exits) {
         if (live(e.a, e.key.a) && live(e.b, e.key.b)) tell(kHookTriggerExit, *e.a, *e.b, nullptr);
         if (live(e.a, e.key.a) && live(e.b, e.key.b)) tell(kHookTriggerExit, *e.b, *e.a, nullptr);
     }
-    for (Event& e : events) {
+    for (ContactEvent& e : events) {
         for (int side = 0; side < 2; ++side) {
             if (!live(e.a, e.key.a) || !live(e.b, e.key.b)) break;
             auto it = contacts.find(e.key);
@@ -278,10 +302,6 @@ void World::deliver_contacts() {
             tell(kHookCollisionEnter, self, other, &col);
         }
     }
-    exits.clear();
-    events.clear();
-    exits_scratch = std::move(exits);
-    events_scratch = std::move(events);
 }
 
 }  // namespace engine::physics_detail

@@ -1,6 +1,7 @@
 #include "render/frame_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -221,17 +222,73 @@ void FrameRenderer::on_render() {
     glViewport(0, 0, width_, height_);
     Camera* camera = main_camera();
     ViewSetup view;
-    if (camera && view_for(*camera, view)) {
+    if (override_view(view) || (camera && view_for(*camera, view))) {
         draw_world(view);
         draw_effects(view);
         draw_sprites(view);
+        draw_debug_lines(view);
+        last_view_ = view;
     } else {
         WorldPass::clear(kBackdrop);
+        last_view_.reset();
     }
     draw_hud(camera);
     draw_canvases();
     draw_ads();
     stats_.draw_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool FrameRenderer::override_view(ViewSetup& v) const {
+    if (!view_override_) return false;
+    const ViewPose& pose = *view_override_;
+    v.eye = pose.position;
+    v.forward = pose.rotation * Vec3::forward(), v.right = pose.rotation * Vec3::right(),
+    v.up = pose.rotation * Vec3::up();
+    v.aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    v.orthographic = false;
+    v.view = Mat4::view(v.eye, pose.rotation);
+    const float fov = clamp(pose.field_of_view, 1.0f, 179.0f);
+    v.tan_half_fov = std::tan(fov * 0.5f * kDeg2Rad);
+    v.projection = Mat4::perspective(fov, v.aspect, 0.1f, 3000);
+    v.view_projection = v.projection * v.view;
+    return true;
+}
+
+// Debug lines keep a steady pixel width at every distance and show through what stands in front,
+// so a collider inside its own box is still seen.
+void FrameRenderer::draw_debug_lines(const ViewSetup& v) {
+    if (!debug_views_ || !debug_views_->any()) return;
+    collect_debug_lines(engine_, *debug_views_, debug_lines_);
+    const Mat4& m = v.view_projection;
+    auto clip = [&](Vec3 p) {
+        return std::array<float, 4>{m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3),
+                                    m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3),
+                                    m.at(2, 0) * p.x + m.at(2, 1) * p.y + m.at(2, 2) * p.z + m.at(2, 3),
+                                    m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3)};
+    };
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const float half_width = std::max(1.0f, h / 720.0f);
+    constexpr float kNearW = 1e-3f;
+    batch_->begin(Mat4::ortho(0, w, 0, h, -1, 1));
+    for (const DebugLine& line : debug_lines_) {
+        auto a = clip(line.a), b = clip(line.b);
+        if (a[3] < kNearW && b[3] < kNearW) continue;
+        // Cut the part behind the eye off before dividing by w.
+        if (a[3] < kNearW || b[3] < kNearW) {
+            auto& behind = a[3] < kNearW ? a : b;
+            const auto& front = a[3] < kNearW ? b : a;
+            const float t = (kNearW - behind[3]) / (front[3] - behind[3]);
+            for (int i = 0; i < 4; ++i) behind[i] += (front[i] - behind[i]) * t;
+        }
+        const Vec2 p0((a[0] / a[3] * 0.5f + 0.5f) * w, (a[1] / a[3] * 0.5f + 0.5f) * h);
+        const Vec2 p1((b[0] / b[3] * 0.5f + 0.5f) * w, (b[1] / b[3] * 0.5f + 0.5f) * h);
+        Vec2 d = p1 - p0;
+        if (d.sqr_length() < 1e-6f) d = {1, 0};
+        const Vec2 n = Vec2(-d.y, d.x).normalized() * half_width;
+        const Vec3 c[4] = {Vec3(p0 - n), Vec3(p1 - n), Vec3(p1 + n), Vec3(p0 + n)};
+        batch_->quad(c, {0, 0}, {1, 1}, line.color, 0);
+    }
+    batch_->end();
 }
 
 void FrameRenderer::draw_world(const ViewSetup& view) {
@@ -270,6 +327,7 @@ void FrameRenderer::draw_effects(const ViewSetup& v) {
     batch_->begin(v.view_projection, true);
     for (LineRenderer* l : lines_) ribbon(l->positions, l->startWidth, l->endWidth, l->color, v);
     for (const DebugRay& ray : engine_.service<DebugDraw>().rays()) {
+        if (debug_views_ && !debug_views_->casts) break;
         points_.assign({ray.from, ray.from + ray.direction});
         ribbon(points_, kDebugRayWidth, kDebugRayWidth, ray.color, v);
     }

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "core/service.h"
 #include "render/ad_overlay.h"
 #include "render/batch2d.h"
+#include "render/debug_views.h"
 #include "render/font.h"
 #include "render/textures.h"
 #include "render/world_pass.h"
@@ -42,6 +44,13 @@ class InputField;
 // Where a minimap without a UiRect of its own is drawn: the top-left corner, 300 of 1080 pixels.
 ScreenRect default_minimap_rect(int screen_height);
 
+// A view of the world other than the game camera's (the inspector's free camera).
+struct ViewPose {
+    Vec3 position;
+    Quat rotation;
+    float field_of_view = 60;
+};
+
 struct RenderStats {
     size_t instances = 0, sprites = 0, widgets = 0;
     double draw_seconds = 0;  // CPU time of the last on_render
@@ -63,6 +72,14 @@ public:
     const AdOverlay& ad_overlay() const { return ads_; }
     // The text field being typed into shows a caret.
     void set_focused_field(const InputField* field) { focused_field_ = field; }
+    // Draws the world from this pose instead of the main camera's (the game camera is left alone;
+    // the HUD still follows it). Nothing: the main camera again.
+    void set_view_override(std::optional<ViewPose> pose) { view_override_ = pose; }
+    // Debug views drawn over the world, in front of everything but the UI; null for none (debug_ray
+    // casts are drawn then, as when the views say so).
+    void set_debug_views(const DebugViews* views) { debug_views_ = views; }
+    // The view the world was last drawn through, if any.
+    const std::optional<ViewSetup>& last_view() const { return last_view_; }
 
     void on_render() override;
 
@@ -91,6 +108,8 @@ private:
     void draw_canvases();
     void draw_widgets(GameObject& object, float scale, const Canvas& canvas);
     void draw_ads();
+    void draw_debug_lines(const ViewSetup& view);
+    bool override_view(ViewSetup& out) const;
     void label(std::string_view text, Vec2 min, Vec2 max, float pixels, Color color);
     void ribbon(const std::vector<Vec3>& points, float start_width, float end_width, Color color,
                 const ViewSetup& v);
@@ -107,6 +126,10 @@ private:
     const InputField* focused_field_ = nullptr;
     std::string caret_text_;
     AdOverlay ads_;
+    std::optional<ViewPose> view_override_;
+    std::optional<ViewSetup> last_view_;
+    const DebugViews* debug_views_ = nullptr;
+    std::vector<DebugLine> debug_lines_;
 
     std::unordered_map<std::type_index, Kind> kinds_;
     std::vector<Camera*> cameras_;

@@ -19,16 +19,16 @@ void InputMapper::handle(const WindowEvent& e) {
             if (e.button < 0 || e.button >= InputState::kPointerButtons || mouse_held_[e.button]) return;
             if (e.button == 0 && fingers_[0]) return;  // a finger holds pointer 0
             mouse_held_[e.button] = true;
-            if (e.button != 0) return state_.press_pointer_button(e.button);
-            return state_.pointer_press(0, to_screen(e.position));
+            if (e.button != 0) return mouse_button(e.button, true);
+            return pointer(ScriptActionKind::PointerDown, 0, to_screen(e.position));
         case T::MouseUp:
             if (e.button < 0 || e.button >= InputState::kPointerButtons || !mouse_held_[e.button]) return;
             mouse_held_[e.button] = false;
-            if (e.button != 0) return state_.release_pointer_button(e.button);
-            return state_.pointer_release(0, to_screen(e.position));
+            if (e.button != 0) return mouse_button(e.button, false);
+            return pointer(ScriptActionKind::PointerUp, 0, to_screen(e.position));
         case T::MouseMove:
             if (mouse_held_[kRightButton]) look_motion_ += e.motion;
-            if (!fingers_[0]) state_.pointer_move(0, to_screen(e.position));
+            if (!fingers_[0]) pointer(ScriptActionKind::PointerMove, 0, to_screen(e.position));
             return;
         case T::Wheel:
             wheel_ += e.wheel;
@@ -40,16 +40,16 @@ void InputMapper::handle(const WindowEvent& e) {
                 if (!fingers_[i]) slot = i;
             if (slot < 0) return;  // more fingers than pointers: the extra ones go unseen
             fingers_[slot] = e.finger;
-            return state_.pointer_press(slot, to_screen(e.position));
+            return pointer(ScriptActionKind::PointerDown, slot, to_screen(e.position));
         }
         case T::FingerMove:
-            if (int slot = slot_of(e.finger); slot >= 0) state_.pointer_move(slot, to_screen(e.position));
+            if (int slot = slot_of(e.finger); slot >= 0) pointer(ScriptActionKind::PointerMove, slot, to_screen(e.position));
             return;
         case T::FingerUp: {
             const int slot = slot_of(e.finger);
             if (slot < 0) return;
             fingers_[slot].reset();
-            return state_.pointer_release(slot, to_screen(e.position));
+            return pointer(ScriptActionKind::PointerUp, slot, to_screen(e.position));
         }
         case T::FocusLost:
             return release_all();
@@ -68,10 +68,10 @@ void InputMapper::key(KeyCode k, bool down) {
     const int index = static_cast<int>(k);
     if (k == KeyCode::None || index < 0 || index >= kKeyCount || keys_held_[index] == down) return;
     keys_held_[index] = down;
-    if (down)
-        state_.press_key(k);
-    else
-        state_.release_key(k);
+    ScriptAction a;
+    a.kind = down ? ScriptActionKind::KeyDown : ScriptActionKind::KeyUp;
+    a.key = k;
+    emit(std::move(a));
     for (int i = 0; i < 8; ++i)
         if (kMoveKeys[i] == k && move_keys_[i] != down) {
             move_keys_[i] = down;
@@ -83,23 +83,51 @@ void InputMapper::key(KeyCode k, bool down) {
 // keyboard left alone.
 void InputMapper::update_move_axes() {
     auto held = [&](int a, int b) { return move_keys_[a] || move_keys_[b] ? 1.0f : 0.0f; };
-    state_.set_axis("Horizontal", held(1, 5) - held(0, 4));
-    state_.set_axis("Vertical", held(2, 6) - held(3, 7));
+    axis("Horizontal", held(1, 5) - held(0, 4));
+    axis("Vertical", held(2, 6) - held(3, 7));
 }
 
 void InputMapper::end_events() {
     const bool look = look_motion_.x != 0 || look_motion_.y != 0;
     if (look || look_axes_set_) {
-        state_.set_axis("Mouse X", look_motion_.x * kMouseAxisPerPixel);
-        state_.set_axis("Mouse Y", -look_motion_.y * kMouseAxisPerPixel);
+        axis("Mouse X", look_motion_.x * kMouseAxisPerPixel);
+        axis("Mouse Y", -look_motion_.y * kMouseAxisPerPixel);
         look_axes_set_ = look;
     }
     if (wheel_ != 0 || wheel_set_) {
-        state_.set_axis("Mouse ScrollWheel", wheel_ * kWheelAxisPerNotch);
+        axis("Mouse ScrollWheel", wheel_ * kWheelAxisPerNotch);
         wheel_set_ = wheel_ != 0;
     }
     look_motion_ = {};
     wheel_ = 0;
+}
+
+void InputMapper::emit(ScriptAction action) {
+    apply_input_action(action, state_);
+    if (recorder_) recorder_(action);
+}
+
+void InputMapper::pointer(ScriptActionKind kind, int id, Vec2 position) {
+    ScriptAction a;
+    a.kind = kind;
+    a.pointer_id = id;
+    a.position = position;
+    emit(std::move(a));
+}
+
+void InputMapper::mouse_button(int button, bool down) {
+    ScriptAction a;
+    a.kind = down ? ScriptActionKind::MouseButtonDown : ScriptActionKind::MouseButtonUp;
+    a.pointer_id = button;
+    emit(std::move(a));
+}
+
+void InputMapper::axis(const char* name, float value) {
+    ScriptAction a;
+    a.kind = ScriptActionKind::Axis;
+    a.name = name;
+    a.value = value;
+    emit(std::move(a));
 }
 
 // A window that loses focus never sees the releases, so nothing may stay held.
@@ -110,14 +138,14 @@ void InputMapper::release_all() {
         if (mouse_held_[b]) {
             mouse_held_[b] = false;
             if (b == 0)
-                state_.pointer_release(0, state_.pointer(0).position);
+                pointer(ScriptActionKind::PointerUp, 0, state_.pointer(0).position);
             else
-                state_.release_pointer_button(b);
+                mouse_button(b, false);
         }
     for (int i = 0; i < InputState::kMaxPointers; ++i)
         if (fingers_[i]) {
             fingers_[i].reset();
-            state_.pointer_release(i, state_.pointer(i).position);
+            pointer(ScriptActionKind::PointerUp, i, state_.pointer(i).position);
         }
     look_motion_ = {};
 }

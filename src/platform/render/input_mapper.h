@@ -7,9 +7,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/math.h"
+#include "input/input_script.h"
 #include "input/input_state.h"
 #include "input/key_code.h"
 
@@ -47,6 +49,10 @@ public:
 
     explicit InputMapper(InputState& state) : state_(state) {}
 
+    // Everything the mapper does to the input layer is an input-script action; a recorder set here
+    // is told of each one as it is played (the action's time is left to the recorder).
+    void set_recorder(std::function<void(const ScriptAction&)> recorder) { recorder_ = std::move(recorder); }
+
     // The window's height in pixels, to turn its top-left origin into the input layer's bottom-left.
     void set_window_height(int height) { height_ = height; }
     void handle(const WindowEvent& event);
@@ -59,8 +65,13 @@ private:
     void key(KeyCode key, bool down);
     void update_move_axes();
     void release_all();
+    void emit(ScriptAction action);
+    void pointer(ScriptActionKind kind, int id, Vec2 position);
+    void mouse_button(int button, bool down);
+    void axis(const char* name, float value);
 
     InputState& state_;
+    std::function<void(const ScriptAction&)> recorder_;
     int height_ = 0;
     // The held state of the keys behind the move axes: A D W S Left Right Up Down.
     std::array<bool, 8> move_keys_{};

@@ -131,6 +131,7 @@ Window::Poll Window::poll(std::vector<WindowEvent>& events) {
     using T = WindowEvent::Type;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (raw_) raw_(e);
         WindowEvent w;
         switch (e.type) {
             case SDL_QUIT:
@@ -148,6 +149,10 @@ Window::Poll Window::poll(std::vector<WindowEvent>& events) {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F12) {
                     p.screenshot |= e.type == SDL_KEYDOWN;
+                    break;
+                }
+                if (e.key.keysym.sym == SDLK_F1) {
+                    p.inspector |= e.type == SDL_KEYDOWN;
                     break;
                 }
                 auto key = key_from_sdl(e.key.keysym.sym);

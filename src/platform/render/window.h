@@ -1,6 +1,7 @@
 // The game's window: SDL2 with an OpenGL 3.3 core context. With no display SDL's offscreen driver
 // still gives a context (Mesa's llvmpipe), so screenshots work on a build machine.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "render/input_mapper.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -33,6 +35,7 @@ public:
         bool quit = false;  // the window was closed
         bool resized = false;
         bool screenshot = false;  // F12
+        bool inspector = false;   // F1
     };
     // The events since the last call, as the input mapper takes them.
     Poll poll(std::vector<WindowEvent>& events);
@@ -40,12 +43,17 @@ public:
     // Hands a link to the system's browser (the application has checked it is http or https).
     static void open_url(const std::string& url);
     void swap();
+    // Every SDL event, before it is turned into window events (the inspector's ImGui reads them).
+    void set_raw_events(std::function<void(const SDL_Event&)> handler) { raw_ = std::move(handler); }
+    SDL_Window* sdl_window() const { return window_; }
+    void* gl_context() const { return context_; }
 
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool sdl_started_ = false;
+    std::function<void(const SDL_Event&)> raw_;
 };
 
 }  // namespace engine

@@ -728,7 +728,18 @@ BuildList read_build_list(const fs::path& data_root) {
         return list;
     }
     for (size_t i = 0; i < root.size(); ++i)
-        if (root[i].key() != "scenes") fail(std::string(root[i].key()), "unknown key");
+        if (root[i].key() != "scenes" && root[i].key() != "executionOrder")
+            fail(std::string(root[i].key()), "unknown key");
+    if (const JsonValue order = root.find("executionOrder")) {
+        if (!order.is_object()) fail("executionOrder", "expected {\"ComponentType\": number, ...}");
+        for (size_t i = 0; order.is_object() && i < order.size(); ++i) {
+            const std::string path = "executionOrder." + std::string(order[i].key());
+            const auto n = order[i].integer();
+            if (!n || *n < INT_MIN || *n > INT_MAX) fail(path, "expected a whole number");
+            else list.execution_order.emplace_back(std::string(order[i].key()), static_cast<int>(*n));
+        }
+        if (auto dup = order.duplicate_key()) fail("executionOrder." + std::string(*dup), "the key appears twice");
+    }
     if (auto dup = root.duplicate_key()) fail(std::string(*dup), "the key appears twice");
     for (size_t i = 0; i < scenes.size(); ++i) {
         const std::string path = "scenes[" + std::to_string(i) + "]";

@@ -58,8 +58,12 @@ SceneParse parse_scene_text(const Registry& registry, const std::filesystem::pat
 SceneParse parse_template_file(const Registry& registry, const std::filesystem::path& data_root,
                                std::string_view asset_path);
 
+// scenes/build.json: {"scenes": [names in build-index order], "executionOrder": {"Type": n, ...}}.
+// The execution orders (optional) say which component types run earlier (lower) or later in every
+// pass of hooks; types not named keep 0.
 struct BuildList {
     std::vector<std::string> scenes;
+    std::vector<std::pair<std::string, int>> execution_order;
     std::vector<std::string> errors;
 };
 BuildList read_build_list(const std::filesystem::path& data_root);

@@ -11,6 +11,9 @@ const std::vector<std::string>& SceneManager::build_list() {
         BuildList list = read_build_list(engine_.data_root());
         build_list_ = std::move(list.scenes);
         build_list_errors_ = std::move(list.errors);
+        for (auto& [type, order] : list.execution_order)
+            if (!engine_.registry().set_execution_order(type, order))
+                build_list_errors_.push_back("build.json: executionOrder." + type + ": unknown component type");
         for (auto& e : build_list_errors_) engine_.log().error(e);
     }
     return *build_list_;
