@@ -127,11 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parse.ok()) return 0;
     auto engine = iwfuzz::make_engine();
     std::vector<engine::GameObject*> roots = engine::build_scene(*engine, *parse.data);
-    iwfuzz::run_frames(*engine, 2);
-    if (!roots.empty() && !roots[0]->is_destroyed())
+    // The component may destroy its own object in those frames, and an operation may add or destroy
+    // components: hold weak references, never the raw pointers or the live list.
+    std::vector<engine::Ref<engine::Component>> targets;
+    if (!roots.empty())
         for (auto& c : roots[0]->components())
-            if (!c->is_destroyed() && c->type() == &type)
-                for (const engine::OpDesc& op : type.ops) engine->call(*c, op.name, argument_for(op.arg, in));
+            if (c->type() == &type) targets.emplace_back(*c);
+    iwfuzz::run_frames(*engine, 2);
+    for (auto& c : targets)
+        for (const engine::OpDesc& op : type.ops)
+            if (c) engine->call(*c, op.name, argument_for(op.arg, in));
     iwfuzz::run_frames(*engine, 3);
     return 0;
 }
