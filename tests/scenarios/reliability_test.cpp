@@ -64,9 +64,10 @@ protected:
         fs::remove(path("dump.json"));
         fs::remove_all(path("navmesh"));  // the nav-mesh cache lives beside the settings
         iwtest::RunResult r = run_scene(args);
-        // A bake's wall-clock time is the one figure of a demo's log that may not repeat.
-        static const std::regex bake_time(R"(nav-mesh baked: (.*) \(\d+\.\d ms\))");
-        return {r.status, std::regex_replace(log, bake_time, "nav-mesh baked: $1"),
+        // The nav-mesh's wall-clock time (baked, or read from the cache by a scene loaded again) is
+        // the one figure of a demo's log that may not repeat.
+        static const std::regex bake_time(R"(nav-mesh (baked|loaded from cache): (.*) \(\d+\.\d ms\))");
+        return {r.status, std::regex_replace(log, bake_time, "nav-mesh $1: $2"),
                 iwtest::read_file(path("dump.json"))};
     }
 };

@@ -39,8 +39,8 @@ float flat_distance(Vec3 a, Vec3 b) {
 void MeleeAIEnemy::on_start() {
     MeleeCharacter::on_start();
     // Spread the path queries of a crowd over frames instead of all landing on the same one.
-    static unsigned spread = 0;
-    repath_in_ = repathInterval * static_cast<float>(spread++ % 8) / 8.0f;
+    const unsigned spread = engine().service<MeleeRoster>().next_spread();
+    repath_in_ = repathInterval * static_cast<float>(spread % 8) / 8.0f;
     if (isDead) state = MeleeAIState::Dead;
 }
 

@@ -115,9 +115,14 @@ public:
     const std::vector<MeleeCharacter*>& characters() const { return characters_; }
     void add(MeleeCharacter* c) { characters_.push_back(c); }
     void remove(MeleeCharacter* c);
+    // Hands out 0, 1, 2, ... to the enemies of a scene; each scene starts again at 0, so a scene
+    // plays the same whatever ran in the process before it.
+    unsigned next_spread() { return spread_++; }
+    void on_scene_unloaded() override { spread_ = 0; }
 
 private:
     std::vector<MeleeCharacter*> characters_;
+    unsigned spread_ = 0;
 };
 
 }  // namespace engine
