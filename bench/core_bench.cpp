@@ -91,30 +91,6 @@ void BM_ResumeRoutinesWaitingOneFrame10k(benchmark::State& state) {
 }
 BENCHMARK(BM_ResumeRoutinesWaitingOneFrame10k)->Unit(benchmark::kMicrosecond);
 
-struct Part : Component {
-    Ref<GameObject> buddy;
-    float value = 1;
-    static void describe(Describe<Part>& d) { d.field("buddy", &Part::buddy).field("value", &Part::value); }
-};
-
-void BM_InstantiateAndDestroyTenObjectTemplate(benchmark::State& state) {
-    Engine e;
-    quiet(e);
-    for (int i = 0; i < 200; ++i) e.create_object("scenery");  // a scene around it
-    GameObject& tpl = e.create_template("car");
-    GameObject* prev = &tpl;
-    tpl.add_component<Part>();
-    for (int i = 0; i < 9; ++i) {
-        GameObject& o = e.create_object("part" + std::to_string(i), i % 3 == 0 ? &tpl : prev);
-        o.add_component<Part>().buddy = prev;
-        prev = &o;
-    }
-    for (auto _ : state) {
-        GameObject& copy = e.instantiate(tpl);
-        e.destroy(copy);
-        e.step_frame();  // the copy leaves at the end of the frame
-    }
-}
-BENCHMARK(BM_InstantiateAndDestroyTenObjectTemplate)->Unit(benchmark::kMicrosecond);
+// Instantiate and destroy of a template is measured at several scene sizes in scale_bench.cpp.
 
 }  // namespace
