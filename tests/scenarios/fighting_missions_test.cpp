@@ -2,9 +2,12 @@
 // or loses its mission by input alone, and its header line gives the command it runs with.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenarios/scenario_support.h"
@@ -110,12 +113,29 @@ namespace {
 
 class LaserSwitch : public iwtest::ScenarioTest {};
 
+// The won mission 5 up to the moment its hero, landed on the roof beside the first dealer and turned
+// to face him, would switch the laser on: its moves, and the time of that switch.
+std::pair<std::string, double> flown_to_the_first_dealer() {
+    std::istringstream text(iwtest::read_file(iwtest::demo_file("mission5_laser.input")));
+    std::string moves;
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        double at = 0;
+        std::string verb, what;
+        if (!(words >> at >> verb)) continue;
+        if (verb == "click" && words >> what && what == "Btn_Eye") return {moves, at};
+        moves += line + "\n";
+    }
+    return {moves, -1};
+}
+
 TEST_F(LaserSwitch, the_eye_buttons_switch_the_heros_laser_on_and_off) {
-    const std::string script = write("laser.input",
-                                     "4.0 click Ok\n"
-                                     "5.0 click Btn_Eye\n"
-                                     "6.0 click Btn_EyeOff\n");
-    iwtest::RunResult r = run_scene({"GamePlay", "--set", "CurrentLevel=5", "--input", script, "--seconds", "7"});
+    auto [moves, eye] = flown_to_the_first_dealer();
+    ASSERT_GT(eye, 0) << "mission5_laser.input switches the laser on";
+    std::ostringstream script;
+    script << std::fixed << std::setprecision(4) << moves << eye << " click Btn_Eye\n" << eye + 1 << " click Btn_EyeOff\n";
+    iwtest::RunResult r = run_scene({"GamePlay", "--set", "CurrentLevel=5", "--input",
+                                     write("laser.input", script.str()), "--seconds", std::to_string(eye + 2)});
     ASSERT_EQ(r.status, 0) << r.output();
     const json dump = read_dump();
     const json* origin = iwtest::find_object(dump["objects"], "origin");
@@ -125,8 +145,10 @@ TEST_F(LaserSwitch, the_eye_buttons_switch_the_heros_laser_on_and_off) {
     size_t first = log.find("Die Enemy"), last = log.rfind("Die Enemy");
     ASSERT_NE(first, std::string::npos) << log;
     auto frame_of = [&](size_t at) { return std::stoi(log.substr(log.rfind('[', at) + 1)); };
-    EXPECT_NEAR(frame_of(first), 300, 3);
-    EXPECT_NEAR(frame_of(last), 360, 3);
+    const int on = static_cast<int>(std::lround(eye * 60));
+    EXPECT_NEAR(frame_of(first), on, 3);
+    EXPECT_NEAR(frame_of(last), on + 60, 3);
+    EXPECT_EQ(log.find("completion panel shown"), std::string::npos) << "the second dealer still stands";
 }
 
 }  // namespace

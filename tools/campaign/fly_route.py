@@ -31,8 +31,8 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 # Mission 1: the drive after the car set comes up, in seconds after the hero got in.
 M1_WIN_DRIVE = [(0.1333, "key down W"), (8.1333, "key up W"), (9.1333, "quit")]
-M1_CRASH_DRIVE = [(0.1333, "key down W"), (3.1333, "key up W"), (3.6333, "key down A"), (4.2333, "key up A"),
-                  (4.2333, "key down D"), (5.0833, "key up D"), (10.7333, "key down S"), (12.1333, "key up S"),
+M1_CRASH_DRIVE = [(0.1333, "key down W"), (3.1333, "key up W"), (3.6333, "key down A"), (4.2833, "key up A"),
+                  (4.2833, "key down D"), (5.1833, "key up D"), (10.7333, "key down S"), (12.1333, "key up S"),
                   (41.1333, "quit")]
 
 ROUTES = {
@@ -69,8 +69,7 @@ ROUTES = {
     9: {"legs": [("land", (15, 40, 35)), ("laser", "Agent1"),
                  ("via", (80, 20, 10)), ("land", (95, 12, 5)), ("laser", "Agent2"),
                  ("via", (80, 16, -30)), ("via", (80, 9, -98)), ("land", (48, 0, -103)), ("laser", "Dealer2"),
-                 ("via", (-10, 10, -100)), ("via", (-40, 10, -100)), ("via", (-50, 8, -62)),
-                 ("land", (-72, 0, -57)), ("laser", "Dealer1")],
+                 ("via", (34, 12, -100)), ("via", (-40, 30, -60)), ("land", (-72, 0, -57)), ("laser", "Dealer1")],
         "scripts": [
             ("mission9_laser.input", True, None,
              "Mission 9 won in the air: the hero follows the markers to the four targets spread over the\n"
@@ -83,6 +82,7 @@ ROUTES = {
 
 OK_AT, FLY_AT, GO_AT = 4.0, 5.0, 6.0
 YAW_RATE, PITCH_RATE = 70.0, 200.0  # degrees a second of camera turn per unit of "Mouse X" / "Mouse Y"
+ORBIT_RATE = 240.0  # ... of "Mouse X" while the hero holds still and the camera orbits him
 APPROACH = 3.0      # metres above a pickup or a landing spot while still far from it
 VIA_REACH = 6.0     # metres from a point of the air that count as through it
 LAND_REACH = 1.5    # metres from a landing spot that count as standing on it
@@ -91,6 +91,8 @@ TURN_RATE = {True: 55.0, False: 75.0}  # degrees a second of the hero's own turn
 AIM = 0.9           # metres above a target's feet where the beam is aimed
 AIM_TOLERANCE = 0.6  # degrees off the target's bearing that still fire
 FIRE_PATIENCE = 0.5  # seconds of beam without a hit before the aim is taken again
+STALL = 4.0         # seconds of full stick without moving that end the attempt
+CREEP = 0.3         # "Vertical" of the slow walk that lets the hero turn on foot
 
 
 def find(objects, name):
@@ -170,10 +172,11 @@ def fly_toward(pilot, hero, cam, flying, goal, surface):
         pilot.take_off()
         return 0.5, flat
     # Walls and roof edges stop a flight aimed at a goal from below its roof: come in a little above
-    # it and glide down onto it over the last metres (touching the roof lands the hero, who then
-    # walks the rest).
+    # it and glide down onto it over the last metres, once above it (touching the roof lands the
+    # hero, who then walks the rest).
     if flying and surface:
-        aim = [goal[0], goal[1] + (APPROACH if flat > 15 else 0.5), goal[2]]
+        glide = flat <= 15 and p[1] > goal[1]
+        aim = [goal[0], goal[1] + (0.5 if glide else APPROACH), goal[2]]
     else:
         aim = list(goal)
     dx, dy, dz = aim[0] - p[0], aim[1] - p[1], aim[2] - p[2]
@@ -190,7 +193,9 @@ def fly_toward(pilot, hero, cam, flying, goal, surface):
     print(f"t={pilot.t:6.2f} at ({p[0]:6.1f},{p[1]:5.1f},{p[2]:6.1f}) {dist:5.1f} m"
           f" {'fly' if flying else 'foot'} yaw err {yaw_err:6.1f} pitch err {pitch_err:6.1f}", file=sys.stderr)
     pilot.axis("Vertical", nv)
-    pilot.axis("Mouse X", round(clamp(yaw_err / (YAW_RATE * step)), 3))
+    # Held still, the hero lets the camera orbit him, much faster than he turns himself.
+    rate = YAW_RATE if nv else ORBIT_RATE
+    pilot.axis("Mouse X", round(clamp(yaw_err / (rate * step)), 3))
     pilot.axis("Mouse Y", round(clamp(pitch_err / (PITCH_RATE * step)), 3))
     return step, dist
 
@@ -229,14 +234,17 @@ class Laser:
         self.last_yaw = yaw
         print(f"t={pilot.t:6.2f} aiming at {target['name']} {math.hypot(dx, dz):5.1f} m away, off by {err:6.2f}",
               file=sys.stderr)
-        pilot.axis("Vertical", 0.0)
         pilot.axis("Mouse Y", 0.0)
         if abs(err) < AIM_TOLERANCE:
+            pilot.axis("Vertical", 0.0)
             pilot.axis("Mouse X", 0.0)
             if not turning:
                 pilot.act("click Btn_Eye")
                 self.fired_at = pilot.t
             return 0.1
+        # On foot the hero turns himself only while he walks (held still, the camera orbits him):
+        # a slow step forward with the turn. In the air he turns where he hangs.
+        pilot.axis("Vertical", 0.0 if flying else CREEP)
         pilot.axis("Mouse X", round(clamp(err / (TURN_RATE[flying] * 0.1)), 3))
         return 0.1
 
@@ -274,6 +282,10 @@ def leg_step(pilot, leg, laser, d, group, mission):
     sys.exit(f"mission {mission}: unknown leg {kind}")
 
 
+def hero_at(d):
+    return find(d["objects"], "Player")["position"]
+
+
 def fly(exe, mission, legs, limit, work):
     """Flies the legs; returns the pilot (the moves, the time reached) and the last log."""
     pilot = Pilot()
@@ -281,6 +293,7 @@ def fly(exe, mission, legs, limit, work):
     # the last target of a laser leg burns a while; a pickup or the car ends the route at once
     wait = legs[-1][0] == "laser"
     completed = False
+    stalled = []  # (time, where the hero was) over the last STALL seconds
     while pilot.t < limit:
         d, log = run(exe, mission, pilot.lines, pilot.t + 1e-3, work)
         if find(d["objects"], "FailedPanel").get("active"):
@@ -289,6 +302,13 @@ def fly(exe, mission, legs, limit, work):
         if completed:
             break
         group = find(d["objects"], f"Mission{mission}")["children"]
+        stalled.append((pilot.t, hero_at(d)))
+        while stalled[0][0] < pilot.t - STALL:
+            stalled.pop(0)
+        if pilot.t - stalled[0][0] > STALL - 1 and pilot.axes["Vertical"] == 1.0 and \
+                math.dist(stalled[0][1], stalled[-1][1]) < 0.5:
+            sys.exit(f"t={pilot.t:.2f}: the hero has hung at {stalled[-1][1]} for {STALL} s, at leg {leg}"
+                     f" {legs[leg]}: a wall stands in the way")
         step = 0
         while step == 0 and leg < len(legs):
             step, done = leg_step(pilot, legs[leg], laser, d, group, mission)
