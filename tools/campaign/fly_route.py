@@ -163,9 +163,10 @@ class Pilot:
         self.last_fly = self.t
 
 
-def fly_toward(pilot, hero, cam, flying, goal, surface):
+def fly_toward(pilot, hero, cam, flying, goal, surface, pickup=False):
     """One step of flight toward `goal`; `surface` when the goal lies on a roof or a street to come
-    down on. Returns the step length and the distance left."""
+    down on. Returns the step length and the distance left. A `pickup` is flown as mission 8's route
+    was first written (its script is replayed inside the campaign, where it must stay as it is)."""
     p = hero["position"]
     flat = math.hypot(goal[0] - p[0], goal[2] - p[2])
     if not flying and (flat > 8 or p[1] < goal[1] - 3) and pilot.t - pilot.last_fly > 1.5:
@@ -175,7 +176,7 @@ def fly_toward(pilot, hero, cam, flying, goal, surface):
     # it and glide down onto it over the last metres, once above it (touching the roof lands the
     # hero, who then walks the rest).
     if flying and surface:
-        glide = flat <= 15 and p[1] > goal[1]
+        glide = flat <= 15 and (pickup or p[1] > goal[1])
         aim = [goal[0], goal[1] + (0.5 if glide else APPROACH), goal[2]]
     else:
         aim = list(goal)
@@ -194,7 +195,7 @@ def fly_toward(pilot, hero, cam, flying, goal, surface):
           f" {'fly' if flying else 'foot'} yaw err {yaw_err:6.1f} pitch err {pitch_err:6.1f}", file=sys.stderr)
     pilot.axis("Vertical", nv)
     # Held still, the hero lets the camera orbit him, much faster than he turns himself.
-    rate = YAW_RATE if nv else ORBIT_RATE
+    rate = YAW_RATE if nv or pickup else ORBIT_RATE
     pilot.axis("Mouse X", round(clamp(yaw_err / (rate * step)), 3))
     pilot.axis("Mouse Y", round(clamp(pitch_err / (PITCH_RATE * step)), 3))
     return step, dist
@@ -260,7 +261,7 @@ def leg_step(pilot, leg, laser, d, group, mission):
         goal = find(group, what)
         if goal is None:
             return 0, True
-        return fly_toward(pilot, hero, cam, flying, goal["position"], True)[0], False
+        return fly_toward(pilot, hero, cam, flying, goal["position"], True, pickup=True)[0], False
     if kind == "via":
         step, dist = fly_toward(pilot, hero, cam, flying, what, False)
         return step, flying and dist < VIA_REACH
