@@ -2,6 +2,7 @@
 // leaving the world.
 #include <algorithm>
 
+#include "physics/joint.h"
 #include "physics/world_impl.h"
 
 namespace engine::physics_detail {
@@ -78,6 +79,7 @@ World::~World() {
         r->collider->world_ = nullptr;
     }
     for (auto& b : bodies) {
+        Joint::release_all(*b->rb);
         if (b->in_world) world->removeRigidBody(b->rb.get());
         b->body->rec_ = nullptr;
         b->body->world_ = nullptr;
@@ -451,6 +453,7 @@ void World::remove_body(Body& body, bool tell_others) {
     if (!bp) return;
     BodyRec& b = *bp;
     if (!b.kinematic) body.angular_velocity_ = to_vec(b.rb->getAngularVelocity());
+    Joint::release_all(*b.rb);  // its Bullet body goes with the record
     if (b.in_world) world->removeRigidBody(b.rb.get());
     b.in_world = false;
     body.rec_ = nullptr;
