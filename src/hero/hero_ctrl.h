@@ -227,6 +227,13 @@ private:
     engine::Routine double_direction(bool HeroCtrl::*guard, bool HeroCtrl::*pressed, const char* parameter,
                                      float dTapSpeed, float coolDown);
     void collect_bones();
+    // Where each limb (a bone with a body) stands on its parent at rest: standing up puts it back.
+    struct LimbRest {
+        ObjectRef bone;
+        engine::Vec3 position;
+        engine::Quat rotation;
+    };
+    std::vector<LimbRest> limbRest_;
     // Climbing's parts.
     void climb_search_up();
     void climb_search_down();

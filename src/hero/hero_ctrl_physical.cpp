@@ -157,6 +157,12 @@ void HeroCtrl::EndRagdoll(int32_t s) {
         limb->isKinematic = true;
         if (auto* c = bone->get_component<engine::Collider>()) c->isTrigger = true;
     }
+    // The animation takes the limbs back from where they lie: the skeleton stands at rest again.
+    for (const LimbRest& r : limbRest_)
+        if (r.bone) {
+            r.bone->set_local_position(r.position);
+            r.bone->set_local_rotation(r.rotation);
+        }
     engine::Animator& an = animator();
     an.set_enabled(true);
     an.culling_mode = engine::AnimatorCullingMode::CullUpdateTransforms;
