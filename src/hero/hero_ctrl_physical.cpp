@@ -102,7 +102,10 @@ void HeroCtrl::StartRagdoll() {
         auto* limb = bone->get_component<engine::Body>();
         if (!limb) continue;
         limb->isKinematic = false;
-        if (auto* c = bone->get_component<engine::Collider>()) c->isTrigger = false;
+        if (auto* c = bone->get_component<engine::Collider>()) {
+            c->isTrigger = false;
+            c->set_enabled(true);  // a limb may keep its collider off outside the ragdoll
+        }
         limb->drag = 0;
         limb->velocity = launch - Vec3(0, kLaunchDrop, 0);
     }
@@ -162,6 +165,7 @@ void HeroCtrl::EndRagdoll(int32_t s) {
         if (r.bone) {
             r.bone->set_local_position(r.position);
             r.bone->set_local_rotation(r.rotation);
+            if (auto* c = r.bone->get_component<engine::Collider>()) c->set_enabled(r.colliderOn);
         }
     engine::Animator& an = animator();
     an.set_enabled(true);

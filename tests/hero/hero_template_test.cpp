@@ -106,6 +106,9 @@ TEST(HeroTemplate, the_ragdoll_falls_as_a_jointed_chain_and_stands_up_again) {
         if (!body || bone.get() == t.player) continue;
         EXPECT_TRUE(body->isKinematic) << bone->name();
         EXPECT_TRUE(bone->get_component<engine::Collider>()->isTrigger) << bone->name();
+        // Only the hips' collider is on outside the ragdoll: the others would each be reported to
+        // the hero as a trigger zone he stands in.
+        EXPECT_EQ(bone->get_component<engine::Collider>()->enabled(), bone->name() == "root") << bone->name();
         EXPECT_EQ(bone->layer(), 8) << bone->name();
         auto* joint = bone->get_component<engine::Joint>();
         if (bone->name() != "root") {
@@ -128,7 +131,10 @@ TEST(HeroTemplate, the_ragdoll_falls_as_a_jointed_chain_and_stands_up_again) {
     t.eng->service<engine::Input>().state().set_axis("Vertical", 0);
     t.eng->run_frames(2);
     for (const Limb& l : limbs) {
-        if (l.joint) EXPECT_TRUE(l.joint->active()) << l.bone->name();
+        if (l.joint) {
+            EXPECT_TRUE(l.joint->active()) << l.bone->name();
+        }
+        EXPECT_TRUE(l.bone->get_component<engine::Collider>()->in_world()) << l.bone->name();
     }
     while (t.hero->baseState == game::BaseState::PhysX && frames++ < 600) {
         t.eng->run_frames(1);
@@ -146,6 +152,7 @@ TEST(HeroTemplate, the_ragdoll_falls_as_a_jointed_chain_and_stands_up_again) {
     EXPECT_LT(worst_gap, 0.1f);
     for (const Limb& l : limbs) {
         EXPECT_TRUE(l.bone->get_component<engine::Body>()->isKinematic) << l.bone->name();
+        EXPECT_EQ(l.bone->get_component<engine::Collider>()->enabled(), l.bone->name() == "root") << l.bone->name();
         EXPECT_NEAR((l.bone->local_position() - l.rest).length(), 0, 1e-4) << l.bone->name();
     }
     t.eng->run_seconds(1);
