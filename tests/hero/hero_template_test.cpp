@@ -149,7 +149,7 @@ TEST(HeroTemplate, the_ragdoll_falls_as_a_jointed_chain_and_stands_up_again) {
     EXPECT_EQ(t.hero->baseState, game::BaseState::Base) << "came to rest and stood up";
     EXPECT_LT(lowest_hips, 0.5f);  // the body went down
     EXPECT_GT(most_bent, 5);       // as a chain, not one stiff piece
-    EXPECT_LT(worst_gap, 0.1f);
+    EXPECT_LT(worst_gap, 0.05f);
     for (const Limb& l : limbs) {
         EXPECT_TRUE(l.bone->get_component<engine::Body>()->isKinematic) << l.bone->name();
         EXPECT_EQ(l.bone->get_component<engine::Collider>()->enabled(), l.bone->name() == "root") << l.bone->name();

@@ -152,6 +152,13 @@ void Joint::on_physics_step() {
     const bool other_moves = connectedBody && !connectedBody.get()->isKinematic;
     const bool on = own_moves || other_moves;
     if (on && !constraint_->isEnabled()) {
+        // Taking over from the animation: colliders switched on for it move the centres of mass
+        // in this step's sync, after this hook; the frames are measured from them.
+        engine().service<PhysicsWorld>().sync_transforms();
+        if (masses_moved()) {
+            release();
+            build(*own, other);
+        }
         own->activate(true);
         if (other) other->activate(true);
     }
