@@ -113,7 +113,8 @@ TEST(HeroTemplate, the_ragdoll_falls_as_a_jointed_chain_and_stands_up_again) {
         auto* joint = bone->get_component<engine::Joint>();
         if (bone->name() != "root") {
             ASSERT_TRUE(joint) << bone->name();
-            EXPECT_EQ(joint->connectedBody.get(), bone->parent()->get_component<engine::Body>()) << bone->name();
+            EXPECT_EQ(joint->connectedBody.get(), bone->parent()->get_component<engine::Body>())
+                << bone->name();
             EXPECT_FALSE(joint->active()) << bone->name();
         }
         limbs.push_back({bone.get(), bone->local_position(), joint});
@@ -143,7 +144,8 @@ TEST(HeroTemplate, the_ragdoll_falls_as_a_jointed_chain_and_stands_up_again) {
             if (!l.joint) continue;
             // The joint holds each limb's anchor on its parent where it was at rest.
             worst_gap = std::max(worst_gap, (l.bone->local_position() - l.rest).length());
-            most_bent = std::max(most_bent, engine::Quat::angle(l.bone->local_rotation(), engine::Quat::identity()));
+            most_bent =
+                std::max(most_bent, engine::Quat::angle(l.bone->local_rotation(), engine::Quat::identity()));
         }
     }
     EXPECT_EQ(t.hero->baseState, game::BaseState::Base) << "came to rest and stood up";
@@ -152,7 +154,8 @@ TEST(HeroTemplate, the_ragdoll_falls_as_a_jointed_chain_and_stands_up_again) {
     EXPECT_LT(worst_gap, 0.05f);
     for (const Limb& l : limbs) {
         EXPECT_TRUE(l.bone->get_component<engine::Body>()->isKinematic) << l.bone->name();
-        EXPECT_EQ(l.bone->get_component<engine::Collider>()->enabled(), l.bone->name() == "root") << l.bone->name();
+        EXPECT_EQ(l.bone->get_component<engine::Collider>()->enabled(), l.bone->name() == "root")
+            << l.bone->name();
         EXPECT_NEAR((l.bone->local_position() - l.rest).length(), 0, 1e-4) << l.bone->name();
     }
     t.eng->run_seconds(1);

@@ -446,7 +446,7 @@ TEST_F(AnimatorTest, the_solved_pose_turns_spine_and_head_bends_the_leg_to_its_g
     auto& poser = o.add_component<Poser>();
     const Vec3 eyes = o.position() + Vec3(0, a.look_height, 0);
     poser.look_target = eyes + o.rotation() * Vec3(10, 0, 10);  // 45 degrees right of the facing
-    poser.foot_goal = o.transform_point({-0.13f, 0.3f, 0.1f});   // on a step under the left foot
+    poser.foot_goal = o.transform_point({-0.13f, 0.3f, 0.1f});  // on a step under the left foot
     eng->step_frame();
 
     // Yaw of a bone's forward against the body's, degrees toward its right.

@@ -216,7 +216,18 @@ private:
         Vec3 rest_position;
         Quat rest_rotation;
     };
-    enum BoneName { kHips, kSpine, kHead, kUpperLegL, kLowerLegL, kFootL, kUpperLegR, kLowerLegR, kFootR, kBones };
+    enum BoneName {
+        kHips,
+        kSpine,
+        kHead,
+        kUpperLegL,
+        kLowerLegL,
+        kFootL,
+        kUpperLegR,
+        kLowerLegR,
+        kFootR,
+        kBones
+    };
     void find_bones();
     void pose_skeleton();
     void reach(BoneName upper, AvatarIKGoal goal);

@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kBoneNames[] = {"root",      "spine",      "head",   "upperLeg_L", "lowerLeg_L",
-                                      "foot_L",    "upperLeg_R", "lowerLeg_R", "foot_R"};
+constexpr const char* kBoneNames[] = {"root",   "spine",      "head",       "upperLeg_L", "lowerLeg_L",
+                                      "foot_L", "upperLeg_R", "lowerLeg_R", "foot_R"};
 
 GameObject* first_named(GameObject& o, std::string_view name) {
     for (GameObject* child : o.children()) {
@@ -21,7 +21,9 @@ GameObject* first_named(GameObject& o, std::string_view name) {
     return nullptr;
 }
 
-bool moved(Vec3 a, Vec3 b) { return (a - b).length() > 1e-6f; }
+bool moved(Vec3 a, Vec3 b) {
+    return (a - b).length() > 1e-6f;
+}
 
 }  // namespace
 
@@ -48,13 +50,15 @@ void Animator::pose_skeleton() {
     posed_ = look || lowered || feet;
     if (GameObject* hips = bones_[kHips].object.get(); hips && lowered) {
         const Quat parent = hips->parent() ? hips->parent()->rotation() : Quat::identity();
-        hips->set_local_position(bones_[kHips].rest_position + parent.inverse() * (body_position_ - o.position()));
+        hips->set_local_position(bones_[kHips].rest_position +
+                                 parent.inverse() * (body_position_ - o.position()));
     }
     // Yaw about the bone's up, pitch about its right (upward is a negative turn about +x). The head
     // rides on the spine, so it turns only by what it adds to the spine's share.
     const Vec2 spine = look_at_pose_.spine, head = look_at_pose_.head - look_at_pose_.spine;
     if (GameObject* b = bones_[kSpine].object.get())
-        b->set_local_rotation((bones_[kSpine].rest_rotation * Quat::euler(-spine.y, spine.x, 0)).normalized());
+        b->set_local_rotation(
+            (bones_[kSpine].rest_rotation * Quat::euler(-spine.y, spine.x, 0)).normalized());
     if (GameObject* b = bones_[kHead].object.get())
         b->set_local_rotation((bones_[kHead].rest_rotation * Quat::euler(-head.y, head.x, 0)).normalized());
     reach(kUpperLegL, AvatarIKGoal::LeftFoot);
@@ -76,7 +80,8 @@ void Animator::reach(BoneName upper, AvatarIKGoal goal) {
     const float d = std::clamp((target - hip).length(), std::fabs(a - b) + 1e-3f, a + b - 1e-3f);
     const float wanted = std::acos(std::clamp((a * a + b * b - d * d) / (2 * a * b), -1.0f, 1.0f)) * kRad2Deg;
     const float now = Vec3::angle(hip - knee, ankle - knee);
-    shin->set_local_rotation((shin->local_rotation() * Quat::angle_axis(now - wanted, Vec3::right())).normalized());
+    shin->set_local_rotation(
+        (shin->local_rotation() * Quat::angle_axis(now - wanted, Vec3::right())).normalized());
     const Quat turn = Quat::from_to_rotation(foot->position() - hip, target - hip);
     thigh->set_rotation((turn * thigh->rotation()).normalized());
 }

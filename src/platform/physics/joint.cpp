@@ -18,7 +18,8 @@ namespace {
 
 // Where a body's Bullet frame (its centre of mass, the object's rotation) stands in the world.
 btTransform mass_frame(const Body& b) {
-    return physics_detail::object_frame(b.object()) * btTransform(btQuaternion::getIdentity(), World::center_of_mass(b));
+    return physics_detail::object_frame(b.object()) *
+           btTransform(btQuaternion::getIdentity(), World::center_of_mass(b));
 }
 
 // A frame whose column `along` (0 x, 1 y, 2 z) points along `axis`; the other two complete it.
@@ -30,11 +31,13 @@ btMatrix3x3 basis_along(btVector3 axis, int along) {
     cols[along] = axis;
     cols[(along + 1) % 3] = p;
     cols[(along + 2) % 3] = q;
-    return btMatrix3x3(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(), cols[0].z(),
-                       cols[1].z(), cols[2].z());
+    return btMatrix3x3(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(),
+                       cols[0].z(), cols[1].z(), cols[2].z());
 }
 
-float rad(float degrees) { return degrees * kDeg2Rad; }
+float rad(float degrees) {
+    return degrees * kDeg2Rad;
+}
 
 }  // namespace
 
@@ -49,13 +52,21 @@ void Joint::describe(Describe<Joint>& d) {
         .field("maxAngle", &Joint::maxAngle);
 }
 
-Joint::~Joint() { release(); }
+Joint::~Joint() {
+    release();
+}
 
-bool Joint::active() const { return constraint_ && constraint_->isEnabled(); }
+bool Joint::active() const {
+    return constraint_ && constraint_->isEnabled();
+}
 
-Vec3 Joint::world_anchor() const { return object().transform_point(anchor); }
+Vec3 Joint::world_anchor() const {
+    return object().transform_point(anchor);
+}
 
-void Joint::on_disabled() { release(); }
+void Joint::on_disabled() {
+    release();
+}
 
 void Joint::release() {
     if (!constraint_) return;
@@ -108,7 +119,8 @@ void Joint::clamp_limits() {
     fix(twistLimit, 0, 180, "twistLimit");
     fix(minAngle, -180, 180, "minAngle");
     fix(maxAngle, minAngle, 180, "maxAngle");
-    const bool axis_ok = std::isfinite(axis.x) && std::isfinite(axis.y) && std::isfinite(axis.z) && axis.length() > 1e-6f;
+    const bool axis_ok =
+        std::isfinite(axis.x) && std::isfinite(axis.y) && std::isfinite(axis.z) && axis.length() > 1e-6f;
     if (!axis_ok) {
         warn_once("axis is zero or not finite; using (0, 1, 0)");
         axis = Vec3::up();
@@ -123,7 +135,7 @@ bool Joint::ready_to_build(btRigidBody*& own, btRigidBody*& other) {
     }
     own = World::rigid_body(*body);
     other = nullptr;
-    if (!own) return false;  // joins the world at its first step
+    if (!own) return false;                                   // joins the world at its first step
     if (connectedBody.raw() && !connectedBody) return false;  // the body it hung from is gone
     if (connectedBody) {
         if (connectedBody.get() == body) {
@@ -175,16 +187,19 @@ void Joint::build(btRigidBody& own, btRigidBody* other) {
     const btTransform joint_frame(basis_along(dir, along), pivot);
     const btTransform in_own = mass_frame(own_body).inverse() * joint_frame;
     // The connected body is Bullet's first body, so a hinge's angle is this limb's turn against it.
-    const btTransform in_other = other ? mass_frame(*connectedBody.get()).inverse() * joint_frame : joint_frame;
+    const btTransform in_other =
+        other ? mass_frame(*connectedBody.get()).inverse() * joint_frame : joint_frame;
     switch (jointType) {
         case JointType::ConeTwist: {
-            auto* c = other ? new btConeTwistConstraint(*other, own, in_other, in_own) : new btConeTwistConstraint(own, in_own);
+            auto* c = other ? new btConeTwistConstraint(*other, own, in_other, in_own)
+                            : new btConeTwistConstraint(own, in_own);
             c->setLimit(rad(swingLimit), rad(swingLimit), rad(twistLimit));
             constraint_ = c;
             break;
         }
         case JointType::Hinge: {
-            auto* c = other ? new btHingeConstraint(*other, own, in_other, in_own) : new btHingeConstraint(own, in_own);
+            auto* c = other ? new btHingeConstraint(*other, own, in_other, in_own)
+                            : new btHingeConstraint(own, in_own);
             // Held to the world the body is Bullet's first one, which flips the angle's sign.
             if (other)
                 c->setLimit(rad(minAngle), rad(maxAngle));
@@ -195,7 +210,8 @@ void Joint::build(btRigidBody& own, btRigidBody* other) {
         }
         case JointType::Point: {
             if (other)
-                constraint_ = new btPoint2PointConstraint(*other, own, in_other.getOrigin(), in_own.getOrigin());
+                constraint_ =
+                    new btPoint2PointConstraint(*other, own, in_other.getOrigin(), in_own.getOrigin());
             else
                 constraint_ = new btPoint2PointConstraint(own, in_own.getOrigin());
             break;

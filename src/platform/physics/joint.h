@@ -46,13 +46,13 @@ IW_ENUM(JointType, ConeTwist, Hinge, Point)
 class Joint : public Component {
 public:
     JointType jointType = JointType::ConeTwist;
-    Ref<Body> connectedBody;     // empty: held to the world
-    Vec3 anchor;                 // metres, in the object's own space
-    Vec3 axis = Vec3::up();      // in the object's own space; need not be unit length
-    float swingLimit = 45;       // ConeTwist: degrees, 0..180
-    float twistLimit = 20;       // ConeTwist: degrees either way, 0..180
-    float minAngle = -90;        // Hinge: degrees, -180..180
-    float maxAngle = 0;          // Hinge: degrees, minAngle..180
+    Ref<Body> connectedBody;  // empty: held to the world
+    Vec3 anchor;              // metres, in the object's own space
+    Vec3 axis = Vec3::up();   // in the object's own space; need not be unit length
+    float swingLimit = 45;    // ConeTwist: degrees, 0..180
+    float twistLimit = 20;    // ConeTwist: degrees either way, 0..180
+    float minAngle = -90;     // Hinge: degrees, -180..180
+    float maxAngle = 0;       // Hinge: degrees, minAngle..180
 
     ~Joint() override;
     static void describe(Describe<Joint>& d);
