@@ -37,8 +37,17 @@ size_t align4(size_t n) {
     return (n + 3) & ~size_t(3);
 }
 
-// The size Detour lays a tile out in for the counts its header claims, so a damaged header is
-// refused before Detour walks past the end of the data.
+// Detour trusts its tile data: every count, offset and index in it is used unchecked. Tiles come
+// from our own bake or from the cache file, which a damaged disk or another program may have
+// changed past its checksum, so a tile is checked whole (layout and every index) before Detour
+// sees it.
+template <class T>
+const T* section(const std::vector<unsigned char>& data, size_t& at, int count) {
+    const T* p = reinterpret_cast<const T*>(data.data() + at);
+    at += align4(sizeof(T) * static_cast<size_t>(count));
+    return p;
+}
+
 bool tile_consistent(const std::vector<unsigned char>& data, int max_polys) {
     if (data.size() < sizeof(dtMeshHeader)) return false;
     dtMeshHeader h;
@@ -49,13 +58,53 @@ bool tile_consistent(const std::vector<unsigned char>& data, int max_polys) {
         if (c < 0 || c > (1 << 24)) return false;
     if (h.polyCount > max_polys || h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
         return false;
+    if (h.offMeshBase < 0 || h.offMeshBase > h.polyCount || h.offMeshConCount > h.polyCount - h.offMeshBase ||
+        h.detailMeshCount < h.offMeshBase)
+        return false;
     const size_t size = align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * h.vertCount) +
                         align4(sizeof(dtPoly) * h.polyCount) + align4(sizeof(dtLink) * h.maxLinkCount) +
                         align4(sizeof(dtPolyDetail) * h.detailMeshCount) +
                         align4(sizeof(float) * 3 * h.detailVertCount) + align4(4 * h.detailTriCount) +
                         align4(sizeof(dtBVNode) * h.bvNodeCount) +
                         align4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
-    return size == data.size();
+    if (size != data.size()) return false;
+
+    // The sections in Detour's order; the vector's storage is aligned for all of them.
+    size_t at = align4(sizeof(dtMeshHeader));
+    section<float>(data, at, 3 * h.vertCount);
+    const dtPoly* polys = section<dtPoly>(data, at, h.polyCount);
+    section<dtLink>(data, at, h.maxLinkCount);
+    const dtPolyDetail* details = section<dtPolyDetail>(data, at, h.detailMeshCount);
+    section<float>(data, at, 3 * h.detailVertCount);
+    const unsigned char* tris = section<unsigned char>(data, at, 4 * h.detailTriCount);
+    const dtBVNode* nodes = section<dtBVNode>(data, at, h.bvNodeCount);
+    const dtOffMeshConnection* cons = section<dtOffMeshConnection>(data, at, h.offMeshConCount);
+
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        const bool offmesh = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+        if (offmesh != (i >= h.offMeshBase) || p.vertCount > DT_VERTS_PER_POLYGON ||
+            p.vertCount < (offmesh ? 2 : 3))
+            return false;
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h.vertCount) return false;
+            const unsigned short n = p.neis[j];
+            if (n != 0 && !(n & DT_EXT_LINK) && n > h.polyCount) return false;
+        }
+        if (offmesh) continue;
+        const dtPolyDetail& d = details[i];
+        if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
+            size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
+            return false;
+        for (int t = 0; t < d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (tris[4 * (size_t(d.triBase) + t) + k] >= p.vertCount + d.vertCount) return false;
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i)
+        if (nodes[i].i >= h.polyCount) return false;
+    for (int i = 0; i < h.offMeshConCount; ++i)
+        if (cons[i].poly != h.offMeshBase + i) return false;
+    return true;
 }
 
 std::filesystem::path default_cache_folder(const Engine& engine) {
