@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -107,6 +108,19 @@ bool tile_consistent(const std::vector<unsigned char>& data, int max_polys) {
     return true;
 }
 
+// The mesh's parameters as the bake writes them: Detour allocates maxTiles tiles before it checks
+// anything, and packs tile and polygon indices into 22 bits of a 32-bit reference.
+bool params_consistent(const dtNavMeshParams& p, size_t tiles) {
+    auto pow2 = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    if (!pow2(p.maxTiles) || !pow2(p.maxPolys) || static_cast<size_t>(p.maxTiles) < tiles) return false;
+    int bits = 0;
+    for (int n = p.maxTiles; n > 1; n >>= 1) ++bits;
+    for (int n = p.maxPolys; n > 1; n >>= 1) ++bits;
+    return bits <= 22 && p.maxPolys <= (1 << 16) && std::isfinite(p.tileWidth) && p.tileWidth > 0 &&
+           std::isfinite(p.tileHeight) && p.tileHeight > 0 && std::isfinite(p.orig[0]) &&
+           std::isfinite(p.orig[1]) && std::isfinite(p.orig[2]);
+}
+
 std::filesystem::path default_cache_folder(const Engine& engine) {
     const auto& configured = engine.config().settings_path;
     return (configured.empty() ? Settings::default_path() : configured).parent_path() / "navmesh";
@@ -166,6 +180,7 @@ int State::nearest_reachable(const float* target, float* goal) {
 
 bool State::install(BakedMesh& baked) {
     drop();
+    if (!params_consistent(baked.params, baked.tiles.size())) return false;
     mesh.reset(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(&baked.params))) return drop(), false;
     for (TileBlob& t : baked.tiles) {
