@@ -153,6 +153,7 @@ private:
     // marks up the chain, so the next change marks again (a marked subtree is not walked twice).
     void mark_subtree() const;
     void settle() const;
+    void note_change() const;  // a watched object tells the engine it changed (see Engine::watch_changes)
 
     Engine* engine_;
     std::string name_;
@@ -178,6 +179,8 @@ private:
     mutable bool subtree_marked_ = true;  // this object and every descendant are stale
     mutable uint64_t world_version_ = 0;
     uint64_t tree_version_ = 0;
+    bool watched_ = false;
+    mutable int32_t change_slot_ = -1;  // its place in the engine's list of changed objects, -1 none
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
