@@ -164,6 +164,8 @@ private:
     bool persistent_ = false;
     bool template_ = false;
     bool destroyed_ = false;
+    bool watched_ = false;  // changes are listed for the engine (see Engine::watch_changes)
+    mutable int32_t change_slot_ = -1;  // its place in the engine's list of changed objects, -1 none
     uint64_t serial_ = 0;  // creation order
     size_t index_ = 0;     // in the engine's list of objects
     bool doomed_ = false;  // collected by the end-of-frame sweep
@@ -179,8 +181,6 @@ private:
     mutable bool subtree_marked_ = true;  // this object and every descendant are stale
     mutable uint64_t world_version_ = 0;
     uint64_t tree_version_ = 0;
-    bool watched_ = false;
-    mutable int32_t change_slot_ = -1;  // its place in the engine's list of changed objects, -1 none
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
