@@ -227,6 +227,15 @@ private:
     engine::Routine double_direction(bool HeroCtrl::*guard, bool HeroCtrl::*pressed, const char* parameter,
                                      float dTapSpeed, float coolDown);
     void collect_bones();
+    // Where each limb (a bone with a body) stands on its parent at rest, and whether its collider
+    // is on outside the ragdoll: standing up puts both back.
+    struct LimbRest {
+        ObjectRef bone;
+        engine::Vec3 position;
+        engine::Quat rotation;
+        bool colliderOn = true;
+    };
+    std::vector<LimbRest> limbRest_;
     // Climbing's parts.
     void climb_search_up();
     void climb_search_down();

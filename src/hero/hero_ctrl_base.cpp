@@ -121,6 +121,7 @@ void HeroCtrl::on_start() {
 
 void HeroCtrl::collect_bones() {
     bones.clear();
+    limbRest_.clear();
     // Limbs carry their own bodies and colliders for the ragdoll: until it starts they ride the
     // animation, so they must neither fall nor push the hero's own capsule.
     auto visit = [&](auto& self, engine::GameObject& o) -> void {
@@ -128,6 +129,10 @@ void HeroCtrl::collect_bones() {
         if (o.name() == "root") rootB = &o;
         for (auto* b : o.get_components<engine::Body>())
             if (b != rb.get()) b->isKinematic = true;
+        if (&o != hero && o.get_component<engine::Body>()) {
+            auto* c = o.get_component<engine::Collider>();
+            limbRest_.push_back({&o, o.local_position(), o.local_rotation(), c && c->enabled()});
+        }
         for (auto* c : o.get_components<engine::Collider>())
             if (c != static_cast<engine::Collider*>(col.get())) c->isTrigger = true;
         for (engine::GameObject* child : o.children()) self(self, *child);

@@ -102,7 +102,10 @@ void HeroCtrl::StartRagdoll() {
         auto* limb = bone->get_component<engine::Body>();
         if (!limb) continue;
         limb->isKinematic = false;
-        if (auto* c = bone->get_component<engine::Collider>()) c->isTrigger = false;
+        if (auto* c = bone->get_component<engine::Collider>()) {
+            c->isTrigger = false;
+            c->set_enabled(true);  // a limb may keep its collider off outside the ragdoll
+        }
         limb->drag = 0;
         limb->velocity = launch - Vec3(0, kLaunchDrop, 0);
     }
@@ -157,6 +160,13 @@ void HeroCtrl::EndRagdoll(int32_t s) {
         limb->isKinematic = true;
         if (auto* c = bone->get_component<engine::Collider>()) c->isTrigger = true;
     }
+    // The animation takes the limbs back from where they lie: the skeleton stands at rest again.
+    for (const LimbRest& r : limbRest_)
+        if (r.bone) {
+            r.bone->set_local_position(r.position);
+            r.bone->set_local_rotation(r.rotation);
+            if (auto* c = r.bone->get_component<engine::Collider>()) c->set_enabled(r.colliderOn);
+        }
     engine::Animator& an = animator();
     an.set_enabled(true);
     an.culling_mode = engine::AnimatorCullingMode::CullUpdateTransforms;

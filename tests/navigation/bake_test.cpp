@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "camera/renderer.h"
 #include "nav_fixture.h"
@@ -110,20 +111,28 @@ TEST_F(NavTest, ACorruptCacheIsBakedAgain) {
     ASSERT_GT(good.size(), 200u);
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x40;
-    // A polygon corner pointing past the tile's vertices, under a checksum that matches: only the
-    // tile checks stand between such a file and Detour reading out of bounds.
-    std::string bad_index = good;
-    {
+    // Damage inside the first tile under a checksum that matches: only the tile checks stand
+    // between such a file and Detour reading out of bounds or searching for ever.
+    auto damaged = [&](auto edit) {
+        std::string bytes = good;
         const size_t tile = 8 + 4 + 8 + sizeof(dtNavMeshParams) + 4 + 12;
         dtMeshHeader h;
-        std::memcpy(&h, bad_index.data() + tile, sizeof h);
-        const size_t poly = tile + ((sizeof h + 3) & ~size_t(3)) + 12 * size_t(h.vertCount);
+        std::memcpy(&h, bytes.data() + tile, sizeof h);
+        const size_t verts = tile + ((sizeof h + 3) & ~size_t(3));
+        edit(bytes.data() + verts, bytes.data() + verts + 12 * size_t(h.vertCount));
+        const uint64_t sum =
+            nav_detail::cache_checksum(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() - 8);
+        std::memcpy(bytes.data() + bytes.size() - 8, &sum, sizeof sum);
+        return bytes;
+    };
+    const std::string bad_index = damaged([](char*, char* poly) {
         const unsigned short far = 0xFFFE;
-        std::memcpy(bad_index.data() + poly + offsetof(dtPoly, verts), &far, sizeof far);
-        const uint64_t sum = nav_detail::cache_checksum(reinterpret_cast<const unsigned char*>(bad_index.data()),
-                                                        bad_index.size() - 8);
-        std::memcpy(bad_index.data() + bad_index.size() - 8, &sum, sizeof sum);
-    }
+        std::memcpy(poly + offsetof(dtPoly, verts), &far, sizeof far);
+    });
+    const std::string bad_vertex = damaged([](char* verts, char*) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        std::memcpy(verts, &nan, sizeof nan);
+    });
     struct Case {
         const char* what;
         std::string contents;
@@ -131,7 +140,8 @@ TEST_F(NavTest, ACorruptCacheIsBakedAgain) {
                  {"one byte flipped", flipped},
                  {"empty", ""},
                  {"not ours", std::string(good.size(), 'x')},
-                 {"a corner index out of range", bad_index}};
+                 {"a corner index out of range", bad_index},
+                 {"a vertex that is not a number", bad_vertex}};
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.contents;
         eng.log().clear_captured();

@@ -524,6 +524,7 @@ void Animator::run_ik() {
         if (!is_active_and_enabled() || !controller_) return;
     }
     solve_look_at();
+    pose_skeleton();
 }
 
 void Animator::solve_look_at() {

@@ -12,7 +12,13 @@
 //      frame's IK pass (nothing solves a skeleton here; tests and the game read them back);
 //   5. solves the look-at: how far the upper body and the head turn toward the look-at target
 //      (look_at_pose), from the weights the IK hooks set, scaled by the weight of the layer whose
-//      hook set them.
+//      hook set them;
+//   6. poses the skeleton from what the IK pass left (animator_pose.cpp): the bones named "spine"
+//      and "head" under its object turn by the look-at; the hips ("root") move by how far the body
+//      position was set away from the object; each foot goal with a position weight bends the leg
+//      ("upperLeg_L", "lowerLeg_L", "foot_L", and _R) so the foot reaches toward it. Every pose
+//      starts from the bones' rest pose (as they stood at the first update), and a frame without
+//      any of these puts the bones back at rest once. Bones a skeleton lacks are skipped.
 //
 // Names that the controller lacks (a parameter, a state, a layer index) are one warning each per
 // controller, then ignored: getters read 0 / false / an empty state. A missing or malformed
@@ -204,6 +210,27 @@ private:
     void apply_root_motion_now();
     void run_ik();
     void solve_look_at();
+    // The skeleton pose (animator_pose.cpp).
+    struct Bone {
+        Ref<GameObject> object;
+        Vec3 rest_position;
+        Quat rest_rotation;
+    };
+    enum BoneName {
+        kHips,
+        kSpine,
+        kHead,
+        kUpperLegL,
+        kLowerLegL,
+        kFootL,
+        kUpperLegR,
+        kLowerLegR,
+        kFootR,
+        kBones
+    };
+    void find_bones();
+    void pose_skeleton();
+    void reach(BoneName upper, AvatarIKGoal goal);
     Value parameters_value() const;
     IkGoal& goal_ref(AvatarIKGoal goal);
     const IkGoal& goal_ref(AvatarIKGoal goal) const;
@@ -227,6 +254,9 @@ private:
     LookAtPose look_at_pose_;
     Vec3 body_position_;
     Quat body_rotation_;
+    Bone bones_[kBones];
+    bool bones_found_ = false;
+    bool posed_ = false;  // the bones stand away from their rest pose
 };
 
 }  // namespace engine

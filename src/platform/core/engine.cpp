@@ -54,6 +54,21 @@ Engine::~Engine() {
 
 // --- Objects ------------------------------------------------------------------------------------
 
+void Engine::watch_changes(GameObject& o) {
+    o.watched_ = true;
+    o.settle();  // a mark left from before would hide the next change
+}
+
+void Engine::take_changed_objects(std::vector<GameObject*>& out) {
+    out.clear();
+    out.swap(changed_objects_);
+    for (GameObject* o : out)
+        if (o) {
+            o->change_slot_ = -1;
+            o->settle();
+        }
+}
+
 GameObject& Engine::new_object(std::string name, GameObject* parent, bool is_template) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject& o = *owned;

@@ -126,6 +126,14 @@ public:
     }
     size_t object_count() const { return objects_.size() - object_holes_; }
 
+    // Change reports, for a service that mirrors objects (physics) without polling all of them. A
+    // watched object is listed, once until taken, when its world placement may have changed (it or
+    // an ancestor moved, turned, scaled or was re-parented), when its chain of parents changed and
+    // when its layer changed. Taking the list settles each object's placement, so its next change
+    // is listed again; a destroyed object leaves a null entry.
+    void watch_changes(GameObject& o);
+    void take_changed_objects(std::vector<GameObject*>& out);
+
     // Objects built between begin_batch and end_batch get their creation hooks only at end_batch, so a
     // loader can set every field first.
     void begin_batch() { ++batch_depth_; }
@@ -292,6 +300,7 @@ private:
 
     // Objects and components in creation order. Removal leaves a null hole (so removing is cheap
     // in a large scene); holes are squeezed out once they are half the list.
+    std::vector<GameObject*> changed_objects_;  // watched objects changed since last taken
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
     size_t object_holes_ = 0, component_holes_ = 0;

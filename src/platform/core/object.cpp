@@ -13,7 +13,15 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
     tree_version_ = g_next_version++;
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (change_slot_ >= 0) engine_->changed_objects_[static_cast<size_t>(change_slot_)] = nullptr;
+}
+
+void GameObject::note_change() const {
+    if (!watched_ || change_slot_ >= 0) return;
+    change_slot_ = static_cast<int32_t>(engine_->changed_objects_.size());
+    engine_->changed_objects_.push_back(const_cast<GameObject*>(this));
+}
 
 void GameObject::set_layer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -21,6 +29,7 @@ void GameObject::set_layer(int layer) {
                                std::to_string(layer_));
         return;
     }
+    if (layer != layer_) note_change();
     layer_ = layer;
 }
 
@@ -31,6 +40,7 @@ void GameObject::mark_subtree() const {
     subtree_marked_ = true;
     stale_ = kAllStale;
     world_version_ = g_next_version++;
+    note_change();
     for (GameObject* c : children_) c->mark_subtree();
 }
 
@@ -40,6 +50,7 @@ void GameObject::settle() const {
 
 void GameObject::retree() {
     tree_version_ = g_next_version++;
+    note_change();
     for (GameObject* c : children_) c->retree();
 }
 

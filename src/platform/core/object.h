@@ -153,6 +153,7 @@ private:
     // marks up the chain, so the next change marks again (a marked subtree is not walked twice).
     void mark_subtree() const;
     void settle() const;
+    void note_change() const;  // a watched object tells the engine it changed (see Engine::watch_changes)
 
     Engine* engine_;
     std::string name_;
@@ -163,6 +164,8 @@ private:
     bool persistent_ = false;
     bool template_ = false;
     bool destroyed_ = false;
+    bool watched_ = false;  // changes are listed for the engine (see Engine::watch_changes)
+    mutable int32_t change_slot_ = -1;  // its place in the engine's list of changed objects, -1 none
     uint64_t serial_ = 0;  // creation order
     size_t index_ = 0;     // in the engine's list of objects
     bool doomed_ = false;  // collected by the end-of-frame sweep

@@ -72,15 +72,25 @@ bool tile_consistent(const std::vector<unsigned char>& data, int max_polys) {
 
     // The sections in Detour's order; the vector's storage is aligned for all of them.
     size_t at = align4(sizeof(dtMeshHeader));
-    section<float>(data, at, 3 * h.vertCount);
+    const float* verts = section<float>(data, at, 3 * h.vertCount);
     const dtPoly* polys = section<dtPoly>(data, at, h.polyCount);
     section<dtLink>(data, at, h.maxLinkCount);
     const dtPolyDetail* details = section<dtPolyDetail>(data, at, h.detailMeshCount);
-    section<float>(data, at, 3 * h.detailVertCount);
+    const float* detail_verts = section<float>(data, at, 3 * h.detailVertCount);
     const unsigned char* tris = section<unsigned char>(data, at, 4 * h.detailTriCount);
     const dtBVNode* nodes = section<dtBVNode>(data, at, h.bvNodeCount);
     const dtOffMeshConnection* cons = section<dtOffMeshConnection>(data, at, h.offMeshConCount);
 
+    // A NaN coordinate makes every path cost NaN, and Detour's search then loops for ever.
+    auto all_finite = [](const float* v, size_t n) {
+        return std::all_of(v, v + n, [](float f) { return std::isfinite(f); });
+    };
+    if (!all_finite(h.bmin, 3) || !all_finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
+        !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) ||
+        !all_finite(verts, 3 * size_t(h.vertCount)) || !all_finite(detail_verts, 3 * size_t(h.detailVertCount)))
+        return false;
+    for (int i = 0; i < h.offMeshConCount; ++i)
+        if (!all_finite(cons[i].pos, 6) || !std::isfinite(cons[i].rad)) return false;
     for (int i = 0; i < h.polyCount; ++i) {
         const dtPoly& p = polys[i];
         const bool offmesh = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;

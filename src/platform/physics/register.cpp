@@ -4,6 +4,7 @@
 #include "physics/body.h"
 #include "physics/character_controller.h"
 #include "physics/collider.h"
+#include "physics/joint.h"
 #include "physics/mesh_collider.h"
 #include "physics/physics_2d.h"
 
@@ -18,6 +19,7 @@ void register_physics(Registry& r) {
     r.add<CharacterController>("CharacterController");
     r.add<BoxCollider2D>("BoxCollider2D");
     r.add<Body2D>("Body2D");
+    r.add<Joint>("Joint");
 }
 
 }  // namespace engine

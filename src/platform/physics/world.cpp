@@ -2,6 +2,7 @@
 // leaving the world.
 #include <algorithm>
 
+#include "physics/joint.h"
 #include "physics/world_impl.h"
 
 namespace engine::physics_detail {
@@ -62,7 +63,7 @@ World::World(Engine& e) : engine(e), log(e.log()) {
     dispatcher = std::make_unique<Dispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<LeanWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(to_bt(gravity));
     // Static objects never move unless we move them, and then we update their boxes ourselves.
     world->setForceUpdateAllAabbs(false);
@@ -78,6 +79,7 @@ World::~World() {
         r->collider->world_ = nullptr;
     }
     for (auto& b : bodies) {
+        Joint::release_all(*b->rb);
         if (b->in_world) world->removeRigidBody(b->rb.get());
         b->body->rec_ = nullptr;
         b->body->world_ = nullptr;
@@ -108,6 +110,10 @@ void World::add_collider(Collider& c) {
     rec->index = colliders.size();
     c.rec_ = rec.get();
     colliders.push_back(std::move(rec));
+    ColliderPoll& poll = polls.emplace_back();
+    poll.collider = &c;
+    poll.rec = c.rec_;
+    engine.watch_changes(c.object());
     build(*c.rec_);
 }
 
@@ -121,8 +127,10 @@ void World::remove_collider(Collider& c, bool tell_others) {
     if (i + 1 != colliders.size()) {
         colliders[i] = std::move(colliders.back());
         colliders[i]->index = i;
+        polls[i] = std::move(polls.back());
     }
     colliders.pop_back();
+    polls.pop_back();
     // The record is gone, so hooks that query the world no longer see this collider.
     for (const Exit& e : exits) {
         if (e.other_told && e.other->rec_ == e.other_rec) tell(kHookTriggerExit, *e.other, c, nullptr);
@@ -172,6 +180,7 @@ ColliderShape World::validated(ColliderRec& r) {
     }
     if (!problem.empty() && problem != r.warned_shape) log.warning(who(*r.collider) + ": " + problem);
     r.warned_shape = problem;
+    remember(r);
     return d;
 }
 
@@ -211,6 +220,15 @@ btTransform World::collider_frame(const ColliderRec& r) const {
     return btTransform(to_bt(q), to_bt(o.transform_point(r.applied.center)));
 }
 
+void World::remember(ColliderRec& r) {
+    if (r.index >= polls.size() || polls[r.index].rec != &r) return;
+    ColliderPoll& p = polls[r.index];
+    p.raw = r.raw;
+    p.trigger = r.applied_trigger;
+    p.controller = r.is_controller();
+    p.rebuild = r.needs_rebuild;
+}
+
 void World::build(ColliderRec& r) {
     detach(r);
     r.needs_rebuild = false;
@@ -222,16 +240,15 @@ void World::build(ColliderRec& r) {
     btTransform frame;
     if (!r.shape || !frame_of(r, frame)) {
         r.needs_rebuild = r.shape != nullptr;  // placed once its object's placement is finite again
-        return;
-    }
-    BodyRec* b = r.is_controller() ? nullptr : find_body(c);
-    if (b && !r.trigger && r.applied.kind != ColliderShape::Kind::Mesh) {
+    } else if (BodyRec* b = r.is_controller() ? nullptr : find_body(c);
+               b && !r.trigger && r.applied.kind != ColliderShape::Kind::Mesh) {
         attach_compound(r, *b);
         rebuild_body(*b);
     } else {
         r.body = b;
         attach_standalone(r);
     }
+    remember(r);
 }
 
 void World::detach(ColliderRec& r) {
@@ -307,6 +324,21 @@ void World::place_standalone(ColliderRec& r) {
 }
 
 void World::wake_near(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    // Only bodies wake, and a city holds far fewer of them than static colliders: while they are
+    // few, testing each one's broadphase box (what the broadphase query tests) beats walking a
+    // tree of every static collider, as each collider of a loading scene would.
+    const auto& movers = world->movers();
+    if (movers.size() <= 256) {
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (btCollisionObject* m : movers) {
+            auto* rb = btRigidBody::upcast(m);
+            if (!rb || rb->isStaticOrKinematicObject() || !rb->getBroadphaseHandle()) continue;
+            if (Intersect(static_cast<btDbvtProxy*>(rb->getBroadphaseHandle())->leaf->volume, box)) rb->activate(true);
+        }
+        return;
+    }
     struct Wake : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* p) override {
             auto* rb = btRigidBody::upcast(static_cast<btCollisionObject*>(p->m_clientObject));
@@ -314,8 +346,6 @@ void World::wake_near(const btCollisionObject& o) {
             return true;
         }
     } wake;
-    btVector3 lo, hi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     broadphase->aabbTest(lo, hi, wake);
 }
 
@@ -401,6 +431,7 @@ void World::add_body(Body& body) {
     b.body = &body;
     b.index = bodies.size();
     body.rec_ = &b;
+    engine.watch_changes(body.object());
     read_body_fields(b, true);
     b.compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, b.compound.get());
@@ -451,6 +482,7 @@ void World::remove_body(Body& body, bool tell_others) {
     if (!bp) return;
     BodyRec& b = *bp;
     if (!b.kinematic) body.angular_velocity_ = to_vec(b.rb->getAngularVelocity());
+    Joint::release_all(*b.rb);  // its Bullet body goes with the record
     if (b.in_world) world->removeRigidBody(b.rb.get());
     b.in_world = false;
     body.rec_ = nullptr;
@@ -465,6 +497,7 @@ void World::remove_body(Body& body, bool tell_others) {
         r->child = -1;
         r->body = nullptr;
         r->needs_rebuild = true;
+        remember(*r);
     }
     const size_t i = b.index;
     if (i + 1 != bodies.size()) {

@@ -19,6 +19,7 @@
 #include "core/engine.h"
 #include "physics/body.h"
 #include "physics/collider.h"
+#include "physics/lean_world.h"
 #include "physics/physics_2d.h"
 #include "physics/physics_types.h"
 
@@ -124,6 +125,17 @@ struct BodyRec : ProxyOwner {
     Stamp presented_stamp;
     Vec3 presented_pos;
     Quat presented_rot;
+};
+
+// What the step compares a collider's fields with, kept in a list of its own (by the collider's
+// index) so that finding the few colliders that changed reads little besides the colliders.
+struct ColliderPoll {
+    Collider* collider = nullptr;
+    ColliderRec* rec = nullptr;
+    ColliderShape raw;  // the record's `raw`
+    bool trigger = false;     // the record's `applied_trigger`
+    bool controller = false;  // isTrigger does not count
+    bool rebuild = false;     // the record's `needs_rebuild`
 };
 
 // Unit primitives for mesh colliders, built once per world.
@@ -232,6 +244,10 @@ public:
     void sync_in(float dt, bool stepping);
     void sync_out();  // bodies' placements and velocities back to their objects
     void deliver_contacts();
+    void read_manifolds(uint64_t step);
+    void update_contacts(uint64_t step, std::vector<ContactEvent>& exits, std::vector<ContactEvent>& events);
+    void tell_contacts(const std::vector<ContactEvent>& exits, const std::vector<ContactEvent>& events);
+    void tell_collision(const ContactEvent& e, int side, Collider& self, Collider& other);
 
     // --- queries (world_queries.cpp) ---------------------------------------------------------------
     bool ray_cast(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, RaycastHit* hit);
@@ -283,10 +299,13 @@ public:
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<LeanWorld> world;
     PairFilter filter{*this};
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<ColliderPoll> polls;        // by collider index
+    std::vector<GameObject*> changed;       // buffers of the sync
+    std::vector<ColliderRec*> to_sync;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // parents before children once sorted
     std::vector<BodyRec*> written;                 // bodies whose objects the last step moved
     std::vector<BoxCollider2D*> colliders_2d;
@@ -320,6 +339,8 @@ private:
     bool frame_of(ColliderRec& r, btTransform& out);  // false (warned once) when not finite
     void place_standalone(ColliderRec& r);
     void sync_collider(ColliderRec& r);
+    void sync_colliders();
+    void remember(ColliderRec& r);  // the record's compared state into its poll entry
     BodyRec* find_body(const Collider& c) const;
     void wake_near(const btCollisionObject& o);
     void readd(ColliderRec& r);

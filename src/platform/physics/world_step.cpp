@@ -36,8 +36,35 @@ void World::step(float dt) {
 
 void World::sync_in(float dt, bool stepping) {
     // Colliders first: a body rebuilds its compound once, after all its parts have changed.
-    for (size_t i = 0; i < colliders.size(); ++i) sync_collider(*colliders[i]);
+    sync_colliders();
     for (size_t i = 0; i < bodies.size(); ++i) sync_body(*bodies[i], dt, stepping);
+}
+
+// sync_collider does nothing for a collider whose fields, object placement, parents and layer are as
+// last seen. The engine lists the objects that changed; the fields are compared here, from the list
+// of polls. The colliders found go through sync_collider in the order of the full walk, so what they
+// do to the Bullet world happens in the same order as if every collider had been visited.
+void World::sync_colliders() {
+    to_sync.clear();
+    engine.take_changed_objects(changed);
+    for (GameObject* o : changed) {
+        if (!o) continue;
+        for (auto& comp : o->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->rec_)
+                to_sync.push_back(c->rec_);
+    }
+    for (const ColliderPoll& p : polls) {
+        const Collider& c = *p.collider;
+        if (p.rebuild || (!p.controller && c.isTrigger) != p.trigger || !same_fields(c.collider_shape(), p.raw))
+            to_sync.push_back(p.rec);
+    }
+    if (to_sync.empty()) return;
+    std::sort(to_sync.begin(), to_sync.end(), [](const ColliderRec* x, const ColliderRec* y) { return x->index < y->index; });
+    to_sync.erase(std::unique(to_sync.begin(), to_sync.end()), to_sync.end());
+    for (ColliderRec* r : to_sync) {
+        sync_collider(*r);
+        remember(*r);
+    }
 }
 
 void World::sync_collider(ColliderRec& r) {
@@ -194,6 +221,16 @@ bool World::dormant(const ColliderRec& r) const {
 
 void World::deliver_contacts() {
     const uint64_t step = ++step_count;
+    read_manifolds(step);
+    // The event lists are kept for their capacity; hooks cannot reach them (a nested step does not
+    // happen: the world steps only from the frame loop).
+    update_contacts(step, exit_events, contact_events);
+    tell_contacts(exit_events, contact_events);
+}
+
+// Marks the tracked contacts Bullet still has points for, and gathers the points of contacts that
+// begin into `fresh`.
+void World::read_manifolds(uint64_t step) {
     fresh.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -237,11 +274,12 @@ void World::deliver_contacts() {
                                 flip ? -normal : normal, p.getDistance()});
         }
     }
+}
 
-    // The event lists are kept for their capacity; hooks below cannot reach them (a nested step
-    // does not happen: the world steps only from the frame loop).
-    std::vector<ContactEvent>& exits = exit_events;
-    std::vector<ContactEvent>& events = contact_events;
+// Ends the tracked contacts that were not seen, starts the fresh ones, and lists the hooks to call
+// (trigger stays, exits, enters), ordered by when the colliders joined so that hook order does not
+// depend on where things sit in memory.
+void World::update_contacts(uint64_t step, std::vector<ContactEvent>& exits, std::vector<ContactEvent>& events) {
     exits.clear();
     events.clear();
     for (auto it = contacts.begin(); it != contacts.end();) {
@@ -265,18 +303,19 @@ void World::deliver_contacts() {
         events.push_back({trigger ? kHookTriggerEnter : kHookCollisionEnter, k, k.a->collider, k.b->collider,
                           std::move(f.points)});
     }
-    // Hook order must not depend on where things sit in memory: order by when colliders joined.
     auto order = [](const ContactEvent& x, const ContactEvent& y) { return by_serial(x.key, y.key); };
     std::sort(exits.begin(), exits.end(), order);
     std::sort(events.begin(), events.end(), order);
+}
 
-    // Hooks may destroy, disable or move anything: every side is checked just before it is told.
+// Hooks may destroy, disable or move anything: every side is checked just before it is told.
+void World::tell_contacts(const std::vector<ContactEvent>& exits, const std::vector<ContactEvent>& events) {
     auto live = [](Collider* c, ColliderRec* r) { return c->rec_ == r; };
-    for (ContactEvent& e : exits) {
+    for (const ContactEvent& e : exits) {
         if (live(e.a, e.key.a) && live(e.b, e.key.b)) tell(kHookTriggerExit, *e.a, *e.b, nullptr);
         if (live(e.a, e.key.a) && live(e.b, e.key.b)) tell(kHookTriggerExit, *e.b, *e.a, nullptr);
     }
-    for (ContactEvent& e : events) {
+    for (const ContactEvent& e : events) {
         for (int side = 0; side < 2; ++side) {
             if (!live(e.a, e.key.a) || !live(e.b, e.key.b)) break;
             auto it = contacts.find(e.key);
@@ -288,20 +327,26 @@ void World::deliver_contacts() {
                 tell(e.hook, self, other, nullptr);
                 continue;
             }
-            const ColliderRec& me = side == 0 ? *e.key.a : *e.key.b;
-            const ColliderRec& them = side == 0 ? *e.key.b : *e.key.a;
-            Collision col;
-            col.collider = &other;
-            col.this_collider = &self;
-            col.body = them.body ? them.body->body : nullptr;
-            col.object = them.body ? &them.body->body->object() : &other.object();
-            col.relative_velocity = velocity_of(them) - velocity_of(me);
-            col.contacts = e.points;
-            if (side == 1)
-                for (ContactPoint& p : col.contacts) p.normal = -p.normal;
-            tell(kHookCollisionEnter, self, other, &col);
+            tell_collision(e, side, self, other);
         }
     }
+}
+
+// on_collision_enter as one side sees it: the other side's collider, body and object, the velocity
+// of the other side relative to this one, and the points with normals pointing at this side.
+void World::tell_collision(const ContactEvent& e, int side, Collider& self, Collider& other) {
+    const ColliderRec& me = side == 0 ? *e.key.a : *e.key.b;
+    const ColliderRec& them = side == 0 ? *e.key.b : *e.key.a;
+    Collision col;
+    col.collider = &other;
+    col.this_collider = &self;
+    col.body = them.body ? them.body->body : nullptr;
+    col.object = them.body ? &them.body->body->object() : &other.object();
+    col.relative_velocity = velocity_of(them) - velocity_of(me);
+    col.contacts = e.points;
+    if (side == 1)
+        for (ContactPoint& p : col.contacts) p.normal = -p.normal;
+    tell(kHookCollisionEnter, self, other, &col);
 }
 
 }  // namespace engine::physics_detail

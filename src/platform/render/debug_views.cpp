@@ -9,8 +9,10 @@
 #include "hud/hud_manager.h"
 #include "navigation/nav_mesh_agent.h"
 #include "navigation/navigation.h"
+#include "physics/body.h"
 #include "physics/character_controller.h"
 #include "physics/collider.h"
+#include "physics/joint.h"
 #include "physics/physics_2d.h"
 #include "physics/physics_world.h"
 
@@ -107,11 +109,21 @@ void collider(Lines& l, const Collider& col) {
         return capsule(l, o.transform_point(cc->center), Quat::identity(), 1, cc->radius, cc->height, c);
 }
 
+// A joint: its anchor, and a line to the body it hangs from (bright while it holds).
+void joint(Lines& l, const Joint& j) {
+    const Color c = j.active() ? kSolid : kTrigger;
+    const Vec3 at = j.world_anchor();
+    l.cross(at, 0.06f, c);
+    if (const Body* other = j.connectedBody.get()) l.add(at, other->object().position(), c);
+}
+
 void colliders(Engine& engine, Lines& l) {
     for (Component* c : engine.components()) {
         if (!c || !c->is_active_and_enabled()) continue;
         if (auto* col = dynamic_cast<const Collider*>(c))
             collider(l, *col);
+        else if (auto* j = dynamic_cast<const Joint*>(c))
+            joint(l, *j);
         else if (auto* b2 = dynamic_cast<const BoxCollider2D*>(c))
             box(l, b2->object(), Vec3(b2->offset.x, b2->offset.y, 0), Vec3(b2->size.x, b2->size.y, 0),
                 b2->isTrigger ? kTrigger : kSolid);

@@ -7,7 +7,7 @@
 #include "animation/animation.h"
 #include "animation/animator.h"
 #include "animation/register.h"
-#include "animation_test_assets.h"
+#include "animation/test_assets.h"
 #include "core/engine.h"
 #include "support/test_engine.h"
 
@@ -409,6 +409,61 @@ TEST_F(AnimatorTest, the_look_at_turns_spine_and_head_by_their_weights_within_th
     Animator& a = make();
     eng->step_frame();
     EXPECT_EQ(a.look_at_pose().head.x, 0) << "without a hook setting weights nothing turns";
+}
+
+// Sets what the hero's hooks set: a look-at from the aim layer, a left-foot goal and a lowered body
+// from the foot layer.
+struct Poser : Component {
+    Vec3 look_target, foot_goal;
+    void on_ik(int layer) override {
+        auto& a = require_component<Animator>();
+        if (layer == 3) {
+            a.set_look_at_position(look_target);
+            a.set_look_at_weight(1, 0.5f, 0.7f, 0, 0.5f);
+        } else {
+            a.set_ik_position(AvatarIKGoal::LeftFoot, foot_goal);
+            a.set_ik_position_weight(AvatarIKGoal::LeftFoot, 1);
+            a.set_body_position(a.body_position() - Vec3(0, 0.1f, 0));
+        }
+    }
+};
+
+TEST_F(AnimatorTest, the_solved_pose_turns_spine_and_head_bends_the_leg_to_its_goal_and_goes_back_to_rest) {
+    Animator& a = make();
+    GameObject& o = a.object();
+    o.set_rotation(Quat::euler(0, 130, 0));
+    auto bone = [&](const char* name, GameObject& parent, Vec3 at) -> GameObject& {
+        GameObject& b = eng->create_object(name, &parent);
+        b.set_local_position(at);
+        return b;
+    };
+    GameObject& hips = bone("root", o, {0, 1, 0});
+    GameObject& spine = bone("spine", hips, {0, 0.3f, 0});
+    GameObject& head = bone("head", spine, {0, 0.45f, 0});
+    GameObject& thigh = bone("upperLeg_L", hips, {-0.13f, -0.05f, 0});
+    GameObject& shin = bone("lowerLeg_L", thigh, {0, -0.45f, 0});
+    GameObject& foot = bone("foot_L", shin, {0, -0.45f, 0});
+    auto& poser = o.add_component<Poser>();
+    const Vec3 eyes = o.position() + Vec3(0, a.look_height, 0);
+    poser.look_target = eyes + o.rotation() * Vec3(10, 0, 10);  // 45 degrees right of the facing
+    poser.foot_goal = o.transform_point({-0.13f, 0.3f, 0.1f});  // on a step under the left foot
+    eng->step_frame();
+
+    // Yaw of a bone's forward against the body's, degrees toward its right.
+    auto yaw = [&](const GameObject& b) { return Vec3::signed_angle(o.forward(), b.forward(), Vec3::up()); };
+    const LookAtPose& p = a.look_at_pose();
+    EXPECT_NEAR(yaw(spine), p.spine.x, 0.1f);
+    EXPECT_NEAR(yaw(head), p.head.x, 0.1f);
+    EXPECT_GT(yaw(head), yaw(spine));
+    EXPECT_NEAR(hips.local_position().y, 0.9f, 1e-4) << "lowered by the body offset";
+    EXPECT_LT((foot.position() - poser.foot_goal).length(), 0.01f);
+    EXPECT_GT(Quat::angle(shin.local_rotation(), Quat::identity()), 10) << "the knee bends";
+
+    eng->destroy(poser);
+    eng->step_frame();
+    for (GameObject* b : {&hips, &spine, &head, &thigh, &shin})
+        EXPECT_NEAR(Quat::angle(b->local_rotation(), Quat::identity()), 0, 1e-3) << b->name();
+    EXPECT_NEAR(hips.local_position().y, 1, 1e-5);
 }
 
 TEST_F(AnimatorTest, the_dump_shows_the_state_the_parameters_and_the_look_at_and_scene_data_cannot_set_them) {

@@ -1,0 +1,44 @@
+// Private to the physics folder: Bullet's dynamics world without its walks over static objects.
+//
+// Bullet visits every collision object in each step (saving kinematic states, refreshing boxes, the
+// island bookkeeping), although a static collider never takes part in any of it: it is never
+// kinematic, never active and never joins an island. In a city of tens of thousands of static
+// colliders those walks cost more than the simulation. This world runs the same steps, in the same
+// order, over the objects that are not static only; a static object gets, once as it is added, the
+// values Bullet's walks would give it in every step.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+#include <unordered_set>
+#include <vector>
+
+namespace engine::physics_detail {
+
+class LeanWorld : public btDiscreteDynamicsWorld {
+public:
+    LeanWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+              btCollisionConfiguration* config);
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void updateAabbs() override;
+
+    // The objects that are not static, in the order of Bullet's own list (the order its walks use).
+    const std::vector<btCollisionObject*>& movers();
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    void track(btCollisionObject* o);
+    void untrack(btCollisionObject* o);
+
+    std::unordered_set<btCollisionObject*> mover_set_;
+    std::vector<btCollisionObject*> movers_;
+    bool movers_stale_ = false;
+};
+
+}  // namespace engine::physics_detail
