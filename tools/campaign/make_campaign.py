@@ -99,6 +99,35 @@ def frames_of(log, text):
     return [int(m.group(1)) for m in re.finditer(r"^\[(\d+)\] " + re.escape(text) + "$", log, re.M)]
 
 
+def play_mission(exe, lines, selection_at, n, name, work):
+    """The campaign so far with mission n chosen and won by its script: (lines up to its completion
+    and the controls let go, the frame GamePlay loaded, the time won, the time Next is due); None
+    when the mission is not won."""
+    # choose the mission so that "GamePlay" loads on a whole second
+    load = math.ceil((selection_at + CHOOSE_AFTER * FPS + LOAD_DELAY) / FPS) * FPS
+    lines = lines + [((load - LOAD_DELAY) / FPS, f"click Mission{n}")]
+    offset = load // FPS
+    script = actions(os.path.join(DEMO, name))
+    # a script ends with its quit, after the mission is decided; without one, allow a minute
+    end = max((t for t, a in script if a == "quit"), default=max(t for t, a in script) + 60)
+    mission = [(t + offset, a) for t, a in script if a != "quit"]
+    log = run(exe, lines + mission, offset + end, work)
+    if load not in frames_of(log, 'scene "GamePlay" loaded'):
+        sys.exit(f"mission {n}: GamePlay did not load on frame {load}")
+    done = [f for f in frames_of(log, "completion panel shown") if f >= load]
+    if not done:
+        return None
+    won = done[0] / FPS
+    held = Held()
+    for t, a in mission:
+        if t <= won:
+            lines.append((t, a))
+            held.see(a)
+    let_go = won + PANEL_READ
+    lines += [(let_go, a) for a in held.release()]
+    return lines, load, won, math.ceil((let_go + NEXT_AFTER) * FPS) / FPS
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
@@ -112,34 +141,28 @@ def main():
     with tempfile.TemporaryDirectory() as temp:
         work = args.work or temp
         os.makedirs(work, exist_ok=True)
+        tap = None  # the previous completion panel's Next, not yet in `lines`
         for n, name in enumerate(MISSIONS):
-            # choose the mission so that "GamePlay" loads on a whole second
-            load = math.ceil((selection_at + CHOOSE_AFTER * FPS + LOAD_DELAY) / FPS) * FPS
-            lines.append(((load - LOAD_DELAY) / FPS, f"click Mission{n}"))
-            offset = load // FPS
-            script = actions(os.path.join(DEMO, name))
-            # a script ends with its quit, after the mission is decided; without one, allow a minute
-            end = max((t for t, a in script if a == "quit"), default=max(t for t, a in script) + 60)
-            mission = [(t + offset, a) for t, a in script if a != "quit"]
-            log = run(args.exe, lines + mission, offset + end, work)
-            if load not in frames_of(log, 'scene "GamePlay" loaded'):
-                sys.exit(f"mission {n}: GamePlay did not load on frame {load}")
-            done = [f for f in frames_of(log, "completion panel shown") if f >= load]
-            if not done:
+            # Physics steps carry their leftover time across scenes, and a panel holds scaled time
+            # still: tapped a frame or two later, Next shifts the steps of the next mission against
+            # its frames, as a player's hesitation does. The first delay that wins is kept.
+            for wait in range(6) if tap is not None else [0]:
+                tried = list(lines)
+                at = selection_at
+                if tap is not None:
+                    tried.append((tap + wait / FPS, "click Btn_Next"))
+                    at = round((tap + wait / FPS) * FPS) + 1
+                result = play_mission(args.exe, tried, at, n, name, work)
+                if result:
+                    break
+                print(f"mission {n}: not won with Next {wait} frames later", file=sys.stderr)
+            if not result:
                 sys.exit(f"mission {n}: {name} did not complete the mission in the campaign")
-            won = done[0] / FPS
-            held = Held()
-            for t, a in mission:
-                if t <= won:
-                    lines.append((t, a))
-                    held.see(a)
-            let_go = won + PANEL_READ
-            lines += [(let_go, a) for a in held.release()]
-            tap = math.ceil((let_go + NEXT_AFTER) * FPS) / FPS
-            lines.append((tap, "click Btn_Next"))
-            selection_at = round(tap * FPS) + 1
+            lines, load, won, tap = result
             notes.append(f"mission {n}: {name}, GamePlay at {load / FPS:.0f} s, won at {won:.2f} s")
             print(notes[-1], file=sys.stderr)
+        lines.append((tap, "click Btn_Next"))
+        selection_at = round(tap * FPS) + 1
     lines.append(((selection_at + FPS) / FPS, "quit"))
     with open(args.out, "w") as f:
         f.write("# The whole campaign from a fresh install: the splash, the menu, the mission selection, then\n"
