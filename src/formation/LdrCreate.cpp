@@ -40,7 +40,35 @@ void LdrCreate::vRegeneratePrevious() {
     vGenerateSelect();
 }
 
+bool LdrCreate::can_generate() {
+    if (!m_goSpawnPrefab || !m_goSpawnPrefab->get_component<PosForScript>()) {
+        // Without PosForScript a slot could not be recorded or claimed: none is made at all.
+        if (!warned_no_template_)
+            log().warning("\"" + object().name() + "\" LdrCreate: " +
+                          (m_goSpawnPrefab
+                               ? "the slot template \"" + m_goSpawnPrefab->name() + "\" has no PosForScript"
+                               : std::string("no slot template is set")) +
+                          ", so no slot is created");
+        warned_no_template_ = true;
+        return false;
+    }
+    // Scene data can hold any count; a layout of millions of slots would hang the game, not play it.
+    const std::pair<const char*, int> counts[] = {{"m_iXPosSpawns", m_iXPosSpawns},
+                                                   {"m_iXNegSpawns", m_iXNegSpawns},
+                                                   {"m_iYPosSpawns", m_iYPosSpawns},
+                                                   {"m_iYNegSpawns", m_iYNegSpawns}};
+    for (const auto& [name, value] : counts)
+        if (value > kMaxSpawnsPerSide) {
+            log().warning("\"" + object().name() + "\" LdrCreate: " + name + " " + std::to_string(value) +
+                          " is more than " + std::to_string(kMaxSpawnsPerSide) +
+                          ", so no formation is generated");
+            return false;
+        }
+    return true;
+}
+
 void LdrCreate::vGenerateSelect() {
+    if (!can_generate()) return;
     switch (m_eSpawnMethod) {
         case SpawnMethod::Block:
             vGenerateSquare();
@@ -72,17 +100,6 @@ bool LdrCreate::bPositionAtLocation(int _xCheck, int _yCheck) const {
 
 void LdrCreate::vSpawnPosition(int _xVal, int _yVal) {
     if (bPositionAtLocation(_xVal, _yVal)) return;
-    if (!m_goSpawnPrefab || !m_goSpawnPrefab->get_component<PosForScript>()) {
-        // Without PosForScript a slot could not be recorded or claimed: none is made at all.
-        if (!warned_no_template_)
-            log().warning("\"" + object().name() + "\" LdrCreate: " +
-                          (m_goSpawnPrefab
-                               ? "the slot template \"" + m_goSpawnPrefab->name() + "\" has no PosForScript"
-                               : std::string("no slot template is set")) +
-                          ", so no slot is created");
-        warned_no_template_ = true;
-        return;
-    }
     engine::GameObject& slot =
         engine().instantiate(*m_goSpawnPrefab, v3PositionToVector(_xVal, _yVal), object().rotation());
     slot.set_parent(&object(), true);

@@ -55,6 +55,9 @@ public:
 
 private:
     void vGenerateSelect();
+    // False (warned) when no slot can be made or a count is beyond kMaxSpawnsPerSide.
+    bool can_generate();
+    static constexpr int kMaxSpawnsPerSide = 256;
     void vSpawnPosition(int _xVal, int _yVal);
     bool bPositionAtLocation(int _xCheck, int _yCheck) const;
     void vGenerateSquare();

@@ -203,5 +203,15 @@ TEST_F(Generation, a_template_without_a_slot_component_makes_no_slots_and_says_s
     EXPECT_EQ(eng.log().count("has no PosForScript"), 1) << log();
 }
 
+// Counts set in scene data are not checked like the generation call's: a huge one must not hang.
+TEST_F(Generation, a_count_beyond_the_limit_in_scene_data_generates_nothing_and_says_which) {
+    LdrCreate& create = builder();
+    ASSERT_TRUE(create.type()->field("m_iXPosSpawns")->set(create, Value::of(2000000000)));
+    create.vRegeneratePrevious();
+    EXPECT_TRUE(create.FormationPositions().empty());
+    EXPECT_EQ(eng.log().count("m_iXPosSpawns 2000000000 is more than 256, so no formation is generated"), 1)
+        << log();
+}
+
 }  // namespace
 }  // namespace formation_test

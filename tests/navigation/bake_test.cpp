@@ -1,7 +1,10 @@
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 
 #include "camera/renderer.h"
 #include "nav_fixture.h"
+#include "navigation/nav_internal.h"
 #include "navigation/register.h"
 #include "physics/mesh_collider.h"
 #include "physics/register.h"
@@ -107,13 +110,28 @@ TEST_F(NavTest, ACorruptCacheIsBakedAgain) {
     ASSERT_GT(good.size(), 200u);
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x40;
+    // A polygon corner pointing past the tile's vertices, under a checksum that matches: only the
+    // tile checks stand between such a file and Detour reading out of bounds.
+    std::string bad_index = good;
+    {
+        const size_t tile = 8 + 4 + 8 + sizeof(dtNavMeshParams) + 4 + 12;
+        dtMeshHeader h;
+        std::memcpy(&h, bad_index.data() + tile, sizeof h);
+        const size_t poly = tile + ((sizeof h + 3) & ~size_t(3)) + 12 * size_t(h.vertCount);
+        const unsigned short far = 0xFFFE;
+        std::memcpy(bad_index.data() + poly + offsetof(dtPoly, verts), &far, sizeof far);
+        const uint64_t sum = nav_detail::cache_checksum(reinterpret_cast<const unsigned char*>(bad_index.data()),
+                                                        bad_index.size() - 8);
+        std::memcpy(bad_index.data() + bad_index.size() - 8, &sum, sizeof sum);
+    }
     struct Case {
         const char* what;
         std::string contents;
     } cases[] = {{"truncated", good.substr(0, good.size() / 3)},
                  {"one byte flipped", flipped},
                  {"empty", ""},
-                 {"not ours", std::string(good.size(), 'x')}};
+                 {"not ours", std::string(good.size(), 'x')},
+                 {"a corner index out of range", bad_index}};
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.contents;
         eng.log().clear_captured();

@@ -18,12 +18,6 @@ constexpr uint32_t kFormat = 1;
 // Tile data above this is not ours (the largest tiles of a dense city are well below 1 MB).
 constexpr uint32_t kMaxTileBytes = 64u << 20;
 
-uint64_t checksum(const unsigned char* p, size_t n) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-    return h;
-}
-
 struct Writer {
     std::vector<unsigned char> buf;
     void bytes(const void* p, size_t n) {
@@ -41,7 +35,8 @@ struct Reader {
     size_t at = 0;
     bool bytes(void* p, size_t n) {
         if (buf.size() - at < n) return false;
-        std::memcpy(p, buf.data() + at, n);
+        // An empty tile has no storage to copy into.
+        if (n != 0) std::memcpy(p, buf.data() + at, n);
         at += n;
         return true;
     }
@@ -52,6 +47,12 @@ struct Reader {
 };
 
 }  // namespace
+
+uint64_t cache_checksum(const unsigned char* p, size_t n) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
 
 bool write_cache(const std::filesystem::path& file, uint64_t hash, const BakedMesh& mesh) {
     Writer w;
@@ -66,7 +67,7 @@ bool write_cache(const std::filesystem::path& file, uint64_t hash, const BakedMe
         w.value(static_cast<uint32_t>(t.data.size()));
         w.bytes(t.data.data(), t.data.size());
     }
-    w.value(checksum(w.buf.data(), w.buf.size()));
+    w.value(cache_checksum(w.buf.data(), w.buf.size()));
 
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -90,7 +91,7 @@ CacheRead read_cache(const std::filesystem::path& file, uint64_t hash, BakedMesh
     if (buf.size() < sizeof(kMagic) + sizeof(uint32_t) + sizeof(uint64_t) * 2) return CacheRead::corrupt;
     uint64_t stored_sum = 0;
     std::memcpy(&stored_sum, buf.data() + buf.size() - sizeof stored_sum, sizeof stored_sum);
-    if (checksum(buf.data(), buf.size() - sizeof stored_sum) != stored_sum) return CacheRead::corrupt;
+    if (cache_checksum(buf.data(), buf.size() - sizeof stored_sum) != stored_sum) return CacheRead::corrupt;
 
     Reader r{buf};
     char magic[8];

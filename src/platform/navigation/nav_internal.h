@@ -83,6 +83,8 @@ bool bake_mesh(const BakeInput& input, Log& log, BakedMesh& out);
 enum class CacheRead { ok, missing, stale, corrupt };
 bool write_cache(const std::filesystem::path& file, uint64_t hash, const BakedMesh& mesh);
 CacheRead read_cache(const std::filesystem::path& file, uint64_t hash, BakedMesh& out);
+// The cache file's closing checksum over its other bytes (it catches damage, not tampering).
+uint64_t cache_checksum(const unsigned char* p, size_t n);
 
 struct NavMeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }

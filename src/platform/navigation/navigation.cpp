@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -37,8 +38,17 @@ size_t align4(size_t n) {
     return (n + 3) & ~size_t(3);
 }
 
-// The size Detour lays a tile out in for the counts its header claims, so a damaged header is
-// refused before Detour walks past the end of the data.
+// Detour trusts its tile data: every count, offset and index in it is used unchecked. Tiles come
+// from our own bake or from the cache file, which a damaged disk or another program may have
+// changed past its checksum, so a tile is checked whole (layout and every index) before Detour
+// sees it.
+template <class T>
+const T* section(const std::vector<unsigned char>& data, size_t& at, int count) {
+    const T* p = reinterpret_cast<const T*>(data.data() + at);
+    at += align4(sizeof(T) * static_cast<size_t>(count));
+    return p;
+}
+
 bool tile_consistent(const std::vector<unsigned char>& data, int max_polys) {
     if (data.size() < sizeof(dtMeshHeader)) return false;
     dtMeshHeader h;
@@ -49,13 +59,66 @@ bool tile_consistent(const std::vector<unsigned char>& data, int max_polys) {
         if (c < 0 || c > (1 << 24)) return false;
     if (h.polyCount > max_polys || h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
         return false;
+    if (h.offMeshBase < 0 || h.offMeshBase > h.polyCount || h.offMeshConCount > h.polyCount - h.offMeshBase ||
+        h.detailMeshCount < h.offMeshBase)
+        return false;
     const size_t size = align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * h.vertCount) +
                         align4(sizeof(dtPoly) * h.polyCount) + align4(sizeof(dtLink) * h.maxLinkCount) +
                         align4(sizeof(dtPolyDetail) * h.detailMeshCount) +
                         align4(sizeof(float) * 3 * h.detailVertCount) + align4(4 * h.detailTriCount) +
                         align4(sizeof(dtBVNode) * h.bvNodeCount) +
                         align4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
-    return size == data.size();
+    if (size != data.size()) return false;
+
+    // The sections in Detour's order; the vector's storage is aligned for all of them.
+    size_t at = align4(sizeof(dtMeshHeader));
+    section<float>(data, at, 3 * h.vertCount);
+    const dtPoly* polys = section<dtPoly>(data, at, h.polyCount);
+    section<dtLink>(data, at, h.maxLinkCount);
+    const dtPolyDetail* details = section<dtPolyDetail>(data, at, h.detailMeshCount);
+    section<float>(data, at, 3 * h.detailVertCount);
+    const unsigned char* tris = section<unsigned char>(data, at, 4 * h.detailTriCount);
+    const dtBVNode* nodes = section<dtBVNode>(data, at, h.bvNodeCount);
+    const dtOffMeshConnection* cons = section<dtOffMeshConnection>(data, at, h.offMeshConCount);
+
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        const bool offmesh = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+        if (offmesh != (i >= h.offMeshBase) || p.vertCount > DT_VERTS_PER_POLYGON ||
+            p.vertCount < (offmesh ? 2 : 3))
+            return false;
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h.vertCount) return false;
+            const unsigned short n = p.neis[j];
+            if (n != 0 && !(n & DT_EXT_LINK) && n > h.polyCount) return false;
+        }
+        if (offmesh) continue;
+        const dtPolyDetail& d = details[i];
+        if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
+            size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
+            return false;
+        for (int t = 0; t < d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (tris[4 * (size_t(d.triBase) + t) + k] >= p.vertCount + d.vertCount) return false;
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i)
+        if (nodes[i].i >= h.polyCount) return false;
+    for (int i = 0; i < h.offMeshConCount; ++i)
+        if (cons[i].poly != h.offMeshBase + i) return false;
+    return true;
+}
+
+// The mesh's parameters as the bake writes them: Detour allocates maxTiles tiles before it checks
+// anything, and packs tile and polygon indices into 22 bits of a 32-bit reference.
+bool params_consistent(const dtNavMeshParams& p, size_t tiles) {
+    auto pow2 = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    if (!pow2(p.maxTiles) || !pow2(p.maxPolys) || static_cast<size_t>(p.maxTiles) < tiles) return false;
+    int bits = 0;
+    for (int n = p.maxTiles; n > 1; n >>= 1) ++bits;
+    for (int n = p.maxPolys; n > 1; n >>= 1) ++bits;
+    return bits <= 22 && p.maxPolys <= (1 << 16) && std::isfinite(p.tileWidth) && p.tileWidth > 0 &&
+           std::isfinite(p.tileHeight) && p.tileHeight > 0 && std::isfinite(p.orig[0]) &&
+           std::isfinite(p.orig[1]) && std::isfinite(p.orig[2]);
 }
 
 std::filesystem::path default_cache_folder(const Engine& engine) {
@@ -117,6 +180,7 @@ int State::nearest_reachable(const float* target, float* goal) {
 
 bool State::install(BakedMesh& baked) {
     drop();
+    if (!params_consistent(baked.params, baked.tiles.size())) return false;
     mesh.reset(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(&baked.params))) return drop(), false;
     for (TileBlob& t : baked.tiles) {
