@@ -230,6 +230,7 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
     if (recorder.is_open()) {
         recorder.comment("input script recorded by ironwing play; replay it with a fresh settings file:");
         recorder.comment(replay_command(engine, o));
+        recorder.screen(engine.app().screen_width(), engine.app().screen_height());
         auto record = [&](const engine::ScriptAction& a) { recorder.add(engine.time().frame_count(), a); };
         mapper.set_recorder(record);
         input.on_script_action = record;

@@ -16,8 +16,13 @@ void InputRecorder::comment(const std::string& text) {
     if (out_.is_open()) out_ << "# " << text << '\n';
 }
 
+void InputRecorder::screen(int width, int height) {
+    if (out_.is_open()) out_ << "screen " << width << 'x' << height << '\n';
+}
+
 void InputRecorder::add(int64_t frame, engine::ScriptAction action) {
     if (!out_.is_open()) return;
+    quit_written_ = action.kind == engine::ScriptActionKind::Quit;
     // The frame's own clock value: the replay's player takes an action once the clock reaches it.
     action.time = static_cast<double>(frame) * frame_delta_;
     out_ << engine::format_script_action(action) << '\n';
@@ -38,9 +43,11 @@ std::string InputRecorder::take_warning() {
 
 void InputRecorder::finish(int64_t frames) {
     if (!out_.is_open()) return;
-    engine::ScriptAction quit;
-    quit.kind = engine::ScriptActionKind::Quit;
-    add(frames > 0 ? frames - 1 : 0, quit);
+    if (!quit_written_) {
+        engine::ScriptAction quit;
+        quit.kind = engine::ScriptActionKind::Quit;
+        add(frames > 0 ? frames - 1 : 0, quit);
+    }
     out_.close();
 }
 

@@ -21,6 +21,8 @@ public:
     bool is_open() const { return out_.is_open(); }
     // A comment line (the header, a warning about what a script cannot say).
     void comment(const std::string& text);
+    // The screen the pointer positions are in (the script's `screen` line).
+    void screen(int width, int height);
     // The action as played in `frame`.
     void add(int64_t frame, engine::ScriptAction action);
     // Something the player did that an input script has no words for: a warning once per kind, and
@@ -38,6 +40,7 @@ private:
     std::ofstream out_;
     std::filesystem::path file_;
     double frame_delta_ = 1.0 / 60;
+    bool quit_written_ = false;  // a replayed script's own quit was copied: finish adds none
     std::set<std::string> warned_;
     std::string warning_;
 };

@@ -8,4 +8,6 @@ void register_ads(engine::Registry& registry) {
     registry.add<AdsManagerAM>();
 }
 
+void reset_ads_statics() { AdsManagerAM::instance = {}; }
+
 }  // namespace game

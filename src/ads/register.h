@@ -5,5 +5,7 @@
 namespace game {
 
 void register_ads(engine::Registry& registry);
+// Puts the subsystem's statics back to their start values (see ironwing::reset_statics).
+void reset_ads_statics();
 
 }  // namespace game

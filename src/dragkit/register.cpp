@@ -34,4 +34,23 @@ void register_dragkit(engine::Registry& r) {
     r.add<FinishCounter>("FinishCounter");
 }
 
+void reset_dragkit_statics() {
+    Scroller::setPosOnUP = {};
+    DressupDialogScene::itemPos = {};
+    DressupDialogScene::itemObj = {};
+    DragKnife::setPosOnUP = {};
+    DragShake::setPosOnUpMeat = DragShake::setPosOnUpPoop = DragShake::setPosOnUpOnion = {};
+    DragShake::setPosOnUpBread = DragShake::setPosOnUpShoe = DragShake::setPosOnUpCheese = {};
+    DragSwipe::setPosOnUP = {};
+    DragToy::setPosOnUP = {};
+    Drag::setPosOnUP = {};
+    Drag::z = 0;
+    Drag2::setPosOnUP2 = {};
+    Drag2::z = 0;
+    Drag2d::setPosOnUP = {};
+    Drag2d::z = 0;
+    Drag2d::lastAngle = 0;
+    DragAlphaDEC::setPosOnUP = {};
+}
+
 }  // namespace game

@@ -87,8 +87,9 @@ private:
 // Wanders inside one box shared by every insect, turning a quarter about z at each new leg.
 class insectsMovement : public engine::Component {
 public:
-    static inline float maxHeight = 3.858404f, maxWidth = 2.386831f;
-    static inline float minHeight = -3.858404f, minWidth = -2.386831f;
+    static constexpr float kHalfHeight = 3.858404f, kHalfWidth = 2.386831f;  // the box a run starts with
+    static inline float maxHeight = kHalfHeight, maxWidth = kHalfWidth;
+    static inline float minHeight = -kHalfHeight, minWidth = -kHalfWidth;
 
     void changePositon();
     float GetRandomNumber(float minimum, float maximum);

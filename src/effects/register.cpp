@@ -32,4 +32,11 @@ void register_effects(engine::Registry& r) {
     r.add<BlinkEffect>("BlinkEffect");
 }
 
+void reset_effects_statics() {
+    insectsMovement::maxHeight = insectsMovement::kHalfHeight;
+    insectsMovement::maxWidth = insectsMovement::kHalfWidth;
+    insectsMovement::minHeight = -insectsMovement::kHalfHeight;
+    insectsMovement::minWidth = -insectsMovement::kHalfWidth;
+}
+
 }  // namespace game

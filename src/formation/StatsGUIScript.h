@@ -28,6 +28,9 @@ public:
     // The values column as it is written to StatsDataText.
     std::string values_text() const;
 
+    // Forgets the instance found in an earlier run (see ironwing::reset_statics).
+    static void reset_statics() { m_DataInstance = {}; }
+
     static void describe(engine::Describe<StatsGUIScript>& d) {
         d.field("m_fCheckInterval", &StatsGUIScript::m_fCheckInterval)
             .field("StatTitleText", &StatsGUIScript::StatTitleText)

@@ -45,4 +45,6 @@ void register_formation(engine::Registry& r) {
     r.add<UserEditLdrPopup>("UserEditLdrPopup");
 }
 
+void reset_formation_statics() { StatsGUIScript::reset_statics(); }
+
 }  // namespace game

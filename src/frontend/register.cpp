@@ -4,6 +4,7 @@
 #include "frontend/Bu8ttonsScripts.h"
 #include "frontend/ButtonPointer.h"
 #include "frontend/CarSelection.h"
+#include "frontend/GameManager.h"
 #include "frontend/Level_Selection.h"
 #include "frontend/LevelsSceneScript.h"
 #include "frontend/LevelsScript.h"
@@ -30,6 +31,12 @@ void register_frontend(engine::Registry& r) {
     r.add<LevelsScript>("LevelsScript");
     r.add<CarSelection>("CarSelection");
     r.add<AutoType>("AutoType");
+}
+
+void reset_frontend_statics() {
+    GameManager::Instance() = GameManager{};
+    CarSelection::isact = false;
+    Bu8ttonsScripts::isseat = false;
 }
 
 }  // namespace game

@@ -5,5 +5,7 @@
 namespace game {
 
 void register_frontend(engine::Registry& registry);
+// Puts the subsystem's statics back to their start values (see ironwing::reset_statics).
+void reset_frontend_statics();
 
 }  // namespace game

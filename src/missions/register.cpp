@@ -67,4 +67,6 @@ void register_missions(engine::Registry& r) {
     r.add<vCharacterStandalone>("vCharacterStandalone");
 }
 
+void reset_missions_statics() { GAMEStates::killedEnimies = 0; }
+
 }  // namespace game

@@ -86,10 +86,10 @@ TEST(CarSelection, back_loads_MenuScene) {
 }
 
 TEST(GameManager, one_instance_outlives_the_scenes) {
+    FrontEnd f;  // a fresh run: the test helper resets the game's statics
     game::GameManager& first = game::GameManager::Instance();
     EXPECT_EQ(first.selected_Car, 1);
     first.selected_Level = 6;
-    FrontEnd f;
     f.make("Somewhere");
     f.e().service<engine::SceneManager>().load_scene("Level1");
     f.frames(2);

@@ -1,7 +1,5 @@
 #include "menu_fixture.h"
 
-#include <fstream>
-#include <random>
 #include <vector>
 
 #include "audio/audio.h"
@@ -17,48 +15,30 @@ namespace frontend_test {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
 engine::EngineConfig config_for(const DataRoot& data) {
     engine::EngineConfig c;
     c.data_root = data.path();
-    c.settings_path = data.path() / "settings.db";
     return c;
 }
 
 }  // namespace
 
 DataRoot::DataRoot() {
-    std::random_device rd;
-    for (;;) {
-        root_ = fs::temp_directory_path() / ("ironwing-frontend-" + std::to_string(rd()));
-        if (fs::create_directories(root_)) break;
-    }
     std::string list;
     std::vector<std::string> scenes = {"Splash",   "StoryIntro",   "MenuScene", "LevelsSelection",
                                        "GamePlay", "CarSelection", "MainMenu",  "Level_Selection"};
     for (int k = 1; k <= 12; ++k) scenes.push_back("Level" + std::to_string(k));
     for (const auto& s : scenes) {
-        write(root_ / "scenes" / (s + ".json"), R"({"objects": []})");
+        root_.write_file("scenes/" + s + ".json", R"({"objects": []})");
         list += (list.empty() ? "\"" : ", \"") + s + "\"";
     }
-    write(root_ / "scenes" / "build.json", "{\"scenes\": [" + list + "]}");
-    write(
-        root_ / "assets" / "sprites" / "ui_resources.json",
+    root_.write_file("scenes/build.json", "{\"scenes\": [" + list + "]}");
+    root_.write_file(
+        "assets/sprites/ui_resources.json",
         R"({"sprites": [{"name": "on", "size": [1, 1]}, {"name": "off", "size": [1, 1]}, {"name": "blank", "size": [1, 1]}]})");
-    write(root_ / "assets" / "audio" / "short.json", R"({"length": 0.5})");
-    write(root_ / "assets" / "audio" / "long.json", R"({"length": 100})");
-    write(root_ / "assets" / "audio" / "click.json", R"({"length": 0.1})");
-}
-
-DataRoot::~DataRoot() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    root_.write_file("assets/audio/short.json", R"({"length": 0.5})");
+    root_.write_file("assets/audio/long.json", R"({"length": 100})");
+    root_.write_file("assets/audio/click.json", R"({"length": 0.1})");
 }
 
 FrontEnd::FrontEnd(Stored stored) : eng(config_for(data)) {

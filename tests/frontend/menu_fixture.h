@@ -2,7 +2,8 @@
 // exists there as an empty file, in this build order, so a test sees which scene a handler asked for:
 //   0 Splash, 1 StoryIntro, 2 MenuScene, 3 LevelsSelection, 4 GamePlay, 5 CarSelection,
 //   6 MainMenu, 7 Level_Selection, 8.. Level1 ... Level12
-// Stored settings live in a file of the fixture and can be preset before any component starts.
+// Stored settings live in the test helper's settings file and can be preset before any component
+// starts.
 #pragma once
 #include <filesystem>
 #include <initializer_list>
@@ -22,11 +23,10 @@ using Stored = std::initializer_list<std::pair<const char*, int>>;
 class DataRoot {
 public:
     DataRoot();
-    ~DataRoot();
-    const std::filesystem::path& path() const { return root_; }
+    const std::filesystem::path& path() const { return root_.path(); }
 
 private:
-    std::filesystem::path root_;
+    iwtest::TempDir root_;
 };
 
 class FrontEnd {

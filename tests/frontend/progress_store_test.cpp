@@ -1,9 +1,6 @@
 // The progress store: the boolean format, the first-run defaults, the unlock functions and the
 // screen-scale helpers.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <atomic>
 
 #include "frontend/AppConstants.h"
 #include "frontend/LockInApps.h"
@@ -17,33 +14,23 @@ namespace {
 
 using engine::Engine;
 
-// An engine whose stored settings live in a file of its own.
+// An engine on a screen of the given size. Its stored settings are the test helper's fresh file, or
+// `store` of an earlier engine to reopen it.
 struct StoreEngine {
-    static std::filesystem::path fresh_path() {
-        static std::atomic<int> n{0};
-        auto p = std::filesystem::temp_directory_path() /
-                 ("iw-progress-" + std::to_string(getpid()) + "-" + std::to_string(n++) + ".db");
-        std::filesystem::remove(p);
-        return p;
-    }
-    static engine::EngineConfig config(const std::filesystem::path& p, int w, int h) {
+    static engine::EngineConfig config(const std::filesystem::path& store, int w, int h) {
         engine::EngineConfig c;
-        c.settings_path = p;
+        c.settings_path = store;
         c.screen_width = w;
         c.screen_height = h;
         return c;
     }
-    explicit StoreEngine(std::filesystem::path p = fresh_path(), int w = 1080, int h = 1920)
-        : path(std::move(p)), eng(config(path, w, h)) {
+    explicit StoreEngine(const std::filesystem::path& store = {}, int w = 1080, int h = 1920)
+        : eng(config(store, w, h)) {
         eng->app().set_screen_size(w, h);
     }
-    ~StoreEngine() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
     engine::StoredSettings& store() { return eng->service<engine::StoredSettings>(); }
+    const std::filesystem::path& path() const { return eng.settings_path(); }
 
-    std::filesystem::path path;
     iwtest::TestEngine eng;
 };
 
@@ -86,7 +73,7 @@ TEST(ProgressStore, first_run_defaults_lock_everything_switch_the_music_on_and_r
     s.store().set_bool("level2", false);
     s.store().set_bool("sound", false);
     auto before = s.store().all();
-    StoreEngine again(s.path);
+    StoreEngine again(s.path());
     EXPECT_EQ(run_lock_in_apps(again), before);
 }
 

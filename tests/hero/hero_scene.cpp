@@ -9,7 +9,6 @@ namespace {
 EngineConfig config_for(const SceneOptions& o) {
     EngineConfig c;
     c.fixed_step = o.fixed_step;
-    c.settings_path = o.settings_path;
     return c;
 }
 

@@ -2,7 +2,6 @@
 // "MainCamera", and the hero (capsule, body, animator with the game's ground controller, HeroCtrl)
 // standing on the ground at the origin. Input goes through the engine's own touch-controls state.
 #pragma once
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -35,7 +34,6 @@ struct SceneOptions {
     bool hero_camera = false;  // a HeroCamera rig on the hero, placing the camera object
     engine::Vec3 hero_at{0, 0, 0};
     double fixed_step = 1.0 / 60;  // one physics step per frame unless a test asks otherwise
-    std::filesystem::path settings_path{};  // the stored-settings file; empty: the user's data folder
 };
 
 class HeroScene {

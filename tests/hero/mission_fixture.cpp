@@ -1,9 +1,5 @@
 #include "mission_fixture.h"
 
-#include <unistd.h>
-
-#include <atomic>
-
 #include "audio/audio_source.h"
 #include "hud/hud_manager.h"
 #include "hud/minimap.h"
@@ -21,20 +17,7 @@ namespace {
 const Vec3 kParked(60, 1, 60);
 }
 
-SettingsFile::SettingsFile() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("iw-hero-missions-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".db");
-    std::filesystem::remove(path_);
-}
-
-SettingsFile::~SettingsFile() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-}
-
-MissionHeroScene::MissionHeroScene(const std::string& scene, int checkpoint_count)
-    : s({.settings_path = settings.path()}) {
+MissionHeroScene::MissionHeroScene(const std::string& scene, int checkpoint_count) {
     s.e().begin_batch();  // every field is set before the controller's creation hook reads them
     build_controller();
     for (int i = 1; i <= checkpoint_count; ++i)

@@ -1,9 +1,8 @@
 // The hero on a mission: the hero scene of hero_scene.h inside a named scene, with a mission
 // controller set up for mission 0 and wired to everything its completion, failure and car calls
 // touch, the objects the rescue hooks drive, and trigger zones a test moves onto the hero. Stored
-// settings live in a file of the fixture's own.
+// settings live in the test helper's settings file.
 #pragma once
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,6 @@
 #include "settings/stored_settings.h"
 
 namespace hero_test {
-
-class SettingsFile {
-public:
-    SettingsFile();
-    ~SettingsFile();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 class MissionHeroScene {
 public:
@@ -44,7 +33,6 @@ public:
     // The names of the active objects of a set, in set order.
     static std::string active_names(const std::vector<engine::GameObject*>& set);
 
-    SettingsFile settings;
     HeroScene s;
     game::GAMEStates* states = nullptr;
     engine::GameObject *controller, *targets, *hud, *map, *completePanel, *failedPanel;

@@ -137,6 +137,12 @@ TEST(InputScript, TheFirstBadLineStopsParsingWithFileLineAndMessage) {
         // quoting
         {"1 click \"Btn Play", "s.txt:1: a quoted name is not closed"},
         {"1 click \"Btn\"Play", "s.txt:1: a quoted name must be followed by a space"},
+        // the screen line
+        {"1 quit\nscreen 1920x1080", "s.txt:2: the screen line must come before the first action"},
+        {"screen 1920x1080\nscreen 1280x720", "s.txt:2: a second screen line"},
+        {"screen 1920 1080", "s.txt:1: expected \"screen WIDTHxHEIGHT\" in pixels"},
+        {"screen 0x1080", "s.txt:1: expected \"screen WIDTHxHEIGHT\" in pixels"},
+        {"screen 1920x1080px", "s.txt:1: expected \"screen WIDTHxHEIGHT\" in pixels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -226,6 +232,28 @@ TEST(InputScriptPlayer, AppliesActionsWhenTheirTimeIsReachedOnAFrameClockThatDri
     EXPECT_EQ(down_frame, 30);
     EXPECT_EQ(axis_frame, 60);
     EXPECT_TRUE(player.finished());
+}
+
+// A script written on one screen plays on another: pointer positions scale, axis by axis.
+TEST(InputScriptPlayer, PointerPositionsScaleFromTheScriptsScreenToThePlayedOne) {
+    struct Case {
+        const char* header;
+        Vec2 played_on, expected;
+    } cases[] = {
+        {"screen 1920x1080\n", {1280, 720}, {640, 360}},
+        {"screen 1920x1080\n", {1920, 1080}, {960, 540}},
+        {"screen 1920x1080\n", {960, 1080}, {480, 540}},
+        {"", {1280, 720}, {960, 540}},  // no screen line: positions as written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        InputScriptPlayer player = player_of((std::string(c.header) + "0 pointer down 2 960 540\n").c_str());
+        player.set_screen(c.played_on);
+        InputState state;
+        player.apply_due(0, state);
+        state.begin_frame();
+        EXPECT_EQ(state.pointer(2).position, c.expected);
+    }
 }
 
 TEST(InputScriptPlayer, ATapPressesThisFrameAndReleasesTheNext) {

@@ -2,8 +2,6 @@
 // and the debug scene switcher.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "audio/audio_source.h"
 #include "input/input.h"
 #include "mission_scene.h"
@@ -13,15 +11,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::GameObject;
-using missions_test::TempSettings;
 
 // A data root of its own: a music clip, an environment template and six one-object scenes.
 class DataRoot {
 public:
     DataRoot() {
-        root_ = fs::path(settings_.path().string() + ".data");
         write("assets/audio/music.json", R"({ "length": 60 })");
         write("assets/templates/env.json", R"({ "name": "City", "children": [ { "name": "Block" } ] })");
         std::string list;
@@ -31,24 +26,15 @@ public:
         }
         write("scenes/build.json", "{ \"scenes\": [" + list + "] }");
     }
-    ~DataRoot() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
     engine::EngineConfig config() const {
         engine::EngineConfig c;
-        c.settings_path = settings_.path();
-        c.data_root = root_;
+        c.data_root = root_.path();
         return c;
     }
 
 private:
-    void write(const std::string& relative, const std::string& text) {
-        fs::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative) << text;
-    }
-    TempSettings settings_;
-    fs::path root_;
+    void write(const std::string& relative, const std::string& text) { root_.write_file(relative, text); }
+    iwtest::TempDir root_;
 };
 
 struct Switches {

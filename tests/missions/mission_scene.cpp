@@ -1,9 +1,5 @@
 #include "mission_scene.h"
 
-#include <unistd.h>
-
-#include <atomic>
-
 #include "audio/audio.h"
 #include "hud/hud_manager.h"
 #include "hud/minimap.h"
@@ -13,33 +9,13 @@ namespace missions_test {
 
 using engine::GameObject;
 
-TempSettings::TempSettings() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("iw-missions-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".db");
-    std::filesystem::remove(path_);
-}
-
-TempSettings::~TempSettings() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-}
-
-namespace {
-engine::EngineConfig config_for(const TempSettings& temp) {
-    engine::EngineConfig c;
-    c.settings_path = temp.path();
-    return c;
-}
-}  // namespace
-
 GameObject& MissionScene::make(const std::string& name, GameObject* parent, bool active) {
     GameObject& o = eng->create_object(name, parent);
     o.set_active(active);
     return o;
 }
 
-MissionScene::MissionScene(Stored stored, int targets_per_group) : eng(config_for(temp)) {
+MissionScene::MissionScene(Stored stored, int targets_per_group) {
     for (auto [key, value] : stored) settings().set_int(key, value);
 
     eng->begin_batch();  // every field is set before the controller's creation hook reads them

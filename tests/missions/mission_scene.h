@@ -1,10 +1,9 @@
 // A gameplay scene built in code, shaped like data/scenes/GamePlay.json but small: every object the
 // mission controller is wired to, ten mission groups whose target groups hold two targets each, and
 // ten spawn points at (N, 0, 10 N). Adverts are requested of a scene without an ad manager, so each
-// request is one warning naming it ("ads: HideBanner not served ..."), in order. Stored settings are preset
-// before anything is created.
+// request is one warning naming it ("ads: HideBanner not served ..."), in order. Stored settings (in the
+// test helper's settings file) are preset before anything is created.
 #pragma once
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -23,17 +22,6 @@ namespace missions_test {
 
 using Stored = std::initializer_list<std::pair<const char*, int>>;
 
-// A settings file of its own, removed with the object.
-class TempSettings {
-public:
-    TempSettings();
-    ~TempSettings();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 class MissionScene {
 public:
     explicit MissionScene(Stored stored, int targets_per_group = 2);
@@ -48,7 +36,6 @@ public:
     // The names of the objects of a set that are active, in set order.
     static std::string active_names(const std::vector<engine::GameObject*>& set);
 
-    TempSettings temp;
     iwtest::TestEngine eng;
     engine::GameObject *controller, *objective, *panel, *levels, *spawns, *traffic, *player;
     engine::GameObject *hud, *map, *flyingUI, *brawlUI, *failedPanel, *pausePanel, *completePanel;

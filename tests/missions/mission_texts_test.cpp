@@ -9,7 +9,6 @@
 namespace {
 
 using engine::GameObject;
-using missions_test::TempSettings;
 
 struct TyperScene {
     explicit TyperScene(const std::string& text, bool with_source = false) {
@@ -128,10 +127,7 @@ TEST(ScoreText, derives_the_score_from_a_seed_of_1_to_9_only) {
     const std::pair<int, int> rows[] = {{1, 500}, {9, 1300}, {5, 900}, {0, 250}, {10, 250}, {-1, 250}};
     for (auto [seed, shown] : rows) {
         SCOPED_TRACE(seed);
-        TempSettings temp;
-        engine::EngineConfig config;
-        config.settings_path = temp.path();
-        iwtest::TestEngine eng(config);
+        iwtest::TestEngine eng;
         eng->service<engine::StoredSettings>().set_int("levelscore", seed);
         GameObject& label = eng->create_object("Score");
         auto& text = label.add_component<engine::Text>();

@@ -60,13 +60,6 @@ int count(const std::string& log, const std::string& text) { return static_cast<
 // The frame of a log line "[N] ...".
 long frame_of(const std::string& line) { return std::stol(line.substr(1)); }
 
-const json* component(const json* object, const std::string& type) {
-    if (!object) return nullptr;
-    for (const json& c : (*object)["components"])
-        if (c["type"] == type) return &c;
-    return nullptr;
-}
-
 bool active(const json& dump, const std::string& name) {
     const json* o = iwtest::find_object(dump["objects"], name);
     return o && (*o)["active"].get<bool>();
@@ -122,10 +115,10 @@ TEST_F(Campaign, a_fresh_install_wins_the_ten_missions_in_a_row_by_play) {
     for (int m = 0; m < 10; ++m) {
         const json* button = iwtest::find_object(dump["objects"], "Mission" + std::to_string(m));
         ASSERT_NE(button, nullptr) << m;
-        const json* b = component(button, "Button");
+        const json* b = iwtest::find_component(button, "Button");
         ASSERT_NE(b, nullptr) << m;
         EXPECT_TRUE((*b)["interactable"].get<bool>()) << "mission " << m << " is open";
-        const json* lock = component(iwtest::find_object((*button)["children"], "Lock"), "Image");
+        const json* lock = iwtest::find_component(iwtest::find_object((*button)["children"], "Lock"), "Image");
         ASSERT_NE(lock, nullptr) << m;
         EXPECT_FALSE((*lock)["enabled"].get<bool>()) << "mission " << m << "'s padlock is off";
     }
@@ -204,7 +197,7 @@ protected:
         return run_scene(args);
     }
     float clock(const json& dump) const {
-        const json* c = component(iwtest::find_object(dump["objects"], "GameStates"), "timerscriptt");
+        const json* c = iwtest::find_component(iwtest::find_object(dump["objects"], "GameStates"), "timerscriptt");
         return c ? (*c)["time"].get<float>() : -1;
     }
 };

@@ -5,80 +5,32 @@
 // lost on time, and won again with fingers on the on-screen controls only. The scripts are the
 // playable demos in data/demo/.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/test_engine.h"
+#include "scenarios/scenario_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using iwtest::RunResult;
 using json = nlohmann::json;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-const json* find_object(const json& objects, const std::string& name) {
-    for (const json& o : objects) {
-        if (o["name"] == name) return &o;
-        if (const json* found = find_object(o["children"], name)) return found;
-    }
-    return nullptr;
-}
-
-const json& component(const json* object, const std::string& type) {
-    static const json none = json::object();
-    if (!object) return none;
-    for (const json& c : (*object)["components"])
-        if (c["type"] == type) return c;
-    return none;
-}
-
-std::string demo(const std::string& name) {
-    return std::string(IW_SOURCE_DATA_DIR) + "/demo/" + name;
-}
-
-class Mission0EndToEnd : public ::testing::Test {
+class Mission0EndToEnd : public iwtest::ScenarioTest {
 protected:
-    void SetUp() override {
-        const char* build = std::getenv("IW_BUILD_DIR");
-        if (!build) GTEST_SKIP() << "IW_BUILD_DIR is not set (ctest sets it)";
-        exe = fs::path(build) / "app" / "ironwing";
-        ASSERT_TRUE(fs::exists(exe)) << exe << " is not built";
+    // One run of the demo script data/demo/SCRIPT from build index 0 (unless ARGS name a scene) on a
+    // settings file that does not exist yet.
+    RunResult run(const std::string& script, const std::vector<std::string>& args = {}) {
+        std::filesystem::remove(path("settings.db"));
+        std::filesystem::remove(path("dump.json"));
+        std::vector<std::string> command = {"--input", iwtest::demo_file(script)};
+        command.insert(command.end(), args.begin(), args.end());
+        RunResult r = run_scene(command);
+        dump = read_dump();
+        return r;
     }
-
-    // One run from build index 0 on a settings file that does not exist yet; the exit status.
-    int run(const std::string& script, const std::vector<std::string>& args = {}) {
-        fs::remove(path("settings.db"));
-        fs::remove(path("dump.json"));
-        std::string cmd = quote(exe.string()) + " run --data " + quote(IW_SOURCE_DATA_DIR) + " --settings " +
-                          quote(path("settings.db")) + " --input " + quote(script) + " --log " +
-                          quote(path("log.txt")) + " --dump " + quote(path("dump.json"));
-        for (const std::string& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote(path("out.txt")) + " 2>&1";
-        const int raw = std::system(cmd.c_str());
-        log = read(path("log.txt"));
-        dump = fs::exists(path("dump.json")) ? json::parse(read(path("dump.json"))) : json::object();
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::string path(const std::string& name) const { return (helper.temp_dir() / name).string(); }
     size_t at(const std::string& text, size_t from = 0) const { return log.find(text, from); }
     int count(const std::string& text) const {
         int n = 0;
@@ -93,27 +45,20 @@ protected:
         begin = begin == std::string::npos ? 0 : begin + 1;
         return std::stol(log.substr(begin + 1));
     }
-    const json* object(const std::string& name) const { return find_object(dump["objects"], name); }
+    const json* object(const std::string& name) const { return iwtest::find_object(dump["objects"], name); }
 
-    fs::path exe;
-    iwtest::TestEngine helper;  // for its temporary folder
-    std::string log;
     json dump;
 };
 
 TEST_F(Mission0EndToEnd, the_demo_is_played_with_the_controls_only) {
     // No teleporting and no operation called by hand: buttons, the stick and the camera look.
-    std::istringstream script(read(demo("play.input")));
-    for (std::string line; std::getline(script, line);) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string time, action;
-        if (!(words >> time >> action)) continue;
-        EXPECT_TRUE(action == "click" || action == "axis" || action == "quit") << line;
-    }
+    for (const iwtest::ScriptLine& line : iwtest::demo_script("play.input"))
+        EXPECT_TRUE(line.action == "click" || line.action == "axis" || line.action == "quit") << line.text;
 }
 
 TEST_F(Mission0EndToEnd, a_fresh_install_flies_mission_0_and_comes_back_with_mission_1_open) {
-    ASSERT_EQ(run(demo("play.input")), 0) << read(path("out.txt"));
+    RunResult r = run("play.input");
+    ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(at("error:"), std::string::npos) << log;
     EXPECT_EQ(at("warning:"), std::string::npos) << log;
 
@@ -145,21 +90,26 @@ TEST_F(Mission0EndToEnd, a_fresh_install_flies_mission_0_and_comes_back_with_mis
         SCOPED_TRACE(mission);
         const json* button = object("Mission" + std::to_string(mission));
         ASSERT_NE(button, nullptr);
+        const json* press = iwtest::find_component(button, "Button");
+        const json* lock = iwtest::find_component(iwtest::find_object((*button)["children"], "Lock"), "Image");
+        ASSERT_TRUE(press && lock);
         const bool open = mission <= 1;
-        EXPECT_EQ(component(button, "Button")["interactable"], open);
-        EXPECT_EQ(component(find_object((*button)["children"], "Lock"), "Image")["enabled"], !open);
+        EXPECT_EQ((*press)["interactable"], open);
+        EXPECT_EQ((*lock)["enabled"], !open);
     }
 }
 
 TEST_F(Mission0EndToEnd, a_mission_lost_on_time_shows_the_failure_panel_and_keeps_the_progress) {
     // The progress as the mission began (the clock was started by OK at 16.5 s) ...
-    ASSERT_EQ(run(demo("mission0_timeout.input"), {"--seconds", "20"}), 0) << read(path("out.txt"));
+    RunResult r = run("mission0_timeout.input", {"--seconds", "20"});
+    ASSERT_EQ(r.status, 0) << r.output();
     ASSERT_EQ(dump["scene"], "GamePlay");
     const json before = dump["settings"];
     EXPECT_EQ(before["CurrentLevel"], 0);
 
     // ... and after its 280 s have run out.
-    ASSERT_EQ(run(demo("mission0_timeout.input")), 0) << read(path("out.txt"));
+    r = run("mission0_timeout.input");
+    ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(at("error:"), std::string::npos) << log;
     EXPECT_EQ(count("failure panel shown"), 1) << log;
     const long ok_frame = 990;  // 16.5 s at 60 frames a second
@@ -181,18 +131,15 @@ TEST_F(Mission0EndToEnd, a_mission_lost_on_time_shows_the_failure_panel_and_keep
 
 TEST_F(Mission0EndToEnd, fingers_on_the_on_screen_controls_alone_win_mission_0) {
     // Nothing but pointer lines: the buttons are tapped, the stick held, the look pad dragged.
-    std::istringstream script(read(demo("mission0_touch.input")));
     int pointer_lines = 0;
-    for (std::string line; std::getline(script, line);) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string time, action;
-        if (!(words >> time >> action)) continue;
-        EXPECT_TRUE(action == "pointer" || action == "quit") << line;
-        pointer_lines += action == "pointer";
+    for (const iwtest::ScriptLine& line : iwtest::demo_script("mission0_touch.input")) {
+        EXPECT_TRUE(line.action == "pointer" || line.action == "quit") << line.text;
+        pointer_lines += line.action == "pointer";
     }
     EXPECT_GT(pointer_lines, 100);
 
-    ASSERT_EQ(run(demo("mission0_touch.input"), {"GamePlay"}), 0) << read(path("out.txt"));
+    RunResult r = run("mission0_touch.input", {"GamePlay"});
+    ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(at("error:"), std::string::npos) << log;
     EXPECT_EQ(at("warning:"), std::string::npos) << log;
     size_t cursor = at("FlyBtn: take-off");

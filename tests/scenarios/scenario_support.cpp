@@ -42,6 +42,27 @@ const json* find_object(const json& objects, const std::string& name) {
     return nullptr;
 }
 
+const json* find_component(const json* object, const std::string& type) {
+    if (!object) return nullptr;
+    for (const json& c : (*object)["components"])
+        if (c["type"] == type) return &c;
+    return nullptr;
+}
+
+std::vector<ScriptLine> demo_script(const std::string& name) {
+    const std::string text = read_file(demo_file(name));
+    if (text.empty()) ADD_FAILURE() << demo_file(name) << " is missing or empty";
+    std::vector<ScriptLine> lines;
+    std::istringstream script(text);
+    for (std::string line; std::getline(script, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string time, action;
+        if (words >> time >> action) lines.push_back({action, line});
+    }
+    if (!text.empty() && lines.empty()) ADD_FAILURE() << demo_file(name) << " holds no action";
+    return lines;
+}
+
 void ScenarioTest::SetUp() {
     const char* build = std::getenv("IW_BUILD_DIR");
     if (!build) GTEST_SKIP() << "IW_BUILD_DIR is not set (ctest sets it)";

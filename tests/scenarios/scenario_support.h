@@ -33,6 +33,16 @@ std::string read_file(const std::filesystem::path& file);
 std::string demo_file(const std::string& name);
 // The first object named `name` anywhere below `objects` (a dump's "objects" or "children"), or null.
 const nlohmann::json* find_object(const nlohmann::json& objects, const std::string& name);
+// The first component of `type` on a dumped object, or null (also when the object is null).
+const nlohmann::json* find_component(const nlohmann::json* object, const std::string& type);
+
+// One line of an input script that holds an action (comments and blank lines are left out).
+struct ScriptLine {
+    std::string action;  // the word after the time: "click", "axis", "pointer", "quit" ...
+    std::string text;    // the whole line, for failure messages
+};
+// The action lines of the demo script data/demo/NAME. A missing or empty script fails the test.
+std::vector<ScriptLine> demo_script(const std::string& name);
 
 // Skips the test when IW_BUILD_DIR is not set (ctest sets it) and fails it when the runner is not built.
 class ScenarioTest : public ::testing::Test {

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "render/frame_renderer.h"
 #include "scenarios/scenario_support.h"
 #include "scene/scene_manager.h"
+#include "support/test_engine.h"
 #include "ui/pointer_events.h"
 #include "ui/ui_rect.h"
 #include "ui/widgets.h"
@@ -99,14 +99,8 @@ Shot quarter(const Shot& s) {
 class Layout {
 public:
     Layout(const std::string& scene, int frames,
-           const std::vector<std::pair<int, std::string>>& clicks = {}) {
-        engine::EngineConfig config;
-        config.screen_width = kWidth, config.screen_height = kHeight;
-        config.settings_path =
-            fs::temp_directory_path() / ("iw_layout_" + std::to_string(::getpid()) + ".db");
-        fs::remove(config.settings_path);
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine_->log().set_sink([](const engine::LogLine&) {});
+           const std::vector<std::pair<int, std::string>>& clicks = {})
+        : engine_(screen()) {
         ironwing::register_all(engine_->registry());
         ironwing::RunnerHooks hooks;
         ironwing::configure_runner(hooks);
@@ -121,11 +115,6 @@ public:
                 if (at == f) engine::ui_click(*engine_, name);
             engine_->step_frame();
         }
-        settings_ = config.settings_path;
-    }
-    ~Layout() {
-        engine_.reset();
-        fs::remove(settings_);
     }
     engine::GameObject& object(const std::string& name) const {
         engine::GameObject* o = engine_->find(name);
@@ -152,8 +141,12 @@ public:
     }
 
 private:
-    std::unique_ptr<engine::Engine> engine_;
-    fs::path settings_;
+    static engine::EngineConfig screen() {
+        engine::EngineConfig config;
+        config.screen_width = kWidth, config.screen_height = kHeight;
+        return config;
+    }
+    mutable iwtest::TestEngine engine_;  // the layout is only read, but finding objects needs the engine
 };
 
 class Window : public iwtest::ScenarioTest {

@@ -55,7 +55,11 @@ std::string Input::script_place() const {
 }
 
 void Input::on_sample_input() {
-    if (player_) player_->apply_due(engine_.time().unscaled_time_precise(), state_);
+    if (player_) {
+        player_->set_screen(Vec2(static_cast<float>(engine_.app().screen_width()),
+                                 static_cast<float>(engine_.app().screen_height())));
+        player_->apply_due(engine_.time().unscaled_time_precise(), state_);
+    }
     state_.begin_frame(time_ran_ && !stepped_);
     stepped_ = false;
     time_ran_ = engine_.time().delta_time() > 0;

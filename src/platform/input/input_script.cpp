@@ -241,6 +241,18 @@ ScriptAction parse_line(std::vector<std::string> tokens, double previous) {
     return a;
 }
 
+// `screen WxH`: once, before the first action.
+void parse_screen(const std::vector<std::string>& tokens, InputScript& script) {
+    if (!script.actions.empty()) throw LineError{"the screen line must come before the first action"};
+    if (script.screen.x > 0) throw LineError{"a second screen line"};
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (tokens.size() != 2 || std::sscanf(tokens[1].c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
+        w <= 0 || h <= 0 || w > 100000 || h > 100000)
+        throw LineError{"expected \"screen WIDTHxHEIGHT\" in pixels, e.g. \"screen 1920x1080\""};
+    script.screen = Vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
 }  // namespace
 
 InputScript parse_input_script(std::string_view text, std::string_view file_name) {
@@ -257,6 +269,10 @@ InputScript parse_input_script(std::string_view text, std::string_view file_name
         try {
             auto tokens = tokenize(line);
             if (tokens.empty()) continue;
+            if (tokens[0] == "screen") {
+                parse_screen(tokens, script);
+                continue;
+            }
             script.actions.push_back(parse_line(std::move(tokens), previous));
             script.actions.back().line = line_number;
             previous = script.actions.back().time;
@@ -272,7 +288,7 @@ InputScript parse_input_script(std::string_view text, std::string_view file_name
 InputScript load_input_script(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        InputScript script{path, {}, path + ": cannot read the input script: it is a folder"};
+        InputScript script{path, {}, path + ": cannot read the input script: it is a folder", {}};
         return script;
     }
     errno = 0;
@@ -281,7 +297,7 @@ InputScript load_input_script(const std::string& path) {
     if (in) text << in.rdbuf();
     if (!in || in.bad()) {
         const std::string reason = errno ? std::strerror(errno) : "it cannot be opened";
-        return InputScript{path, {}, path + ": cannot read the input script: " + reason};
+        return InputScript{path, {}, path + ": cannot read the input script: " + reason, {}};
     }
     return parse_input_script(text.str(), path);
 }
@@ -331,8 +347,20 @@ bool apply_input_action(const ScriptAction& a, InputState& state) {
     return false;
 }
 
-void InputScriptPlayer::apply(const ScriptAction& a, InputState& state) {
+void InputScriptPlayer::apply(const ScriptAction& written, InputState& state) {
     using K = ScriptActionKind;
+    ScriptAction scaled;
+    bool rescaled = false;
+    const bool pointer =
+        written.kind == K::PointerDown || written.kind == K::PointerMove || written.kind == K::PointerUp;
+    const Vec2 from = script_.screen;
+    if (pointer && from.x > 0 && from.y > 0 && screen_.x > 0 && screen_.y > 0 &&
+        (from.x != screen_.x || from.y != screen_.y)) {
+        scaled = written;
+        rescaled = true;
+        scaled.position = Vec2(written.position.x * screen_.x / from.x, written.position.y * screen_.y / from.y);
+    }
+    const ScriptAction& a = rescaled ? scaled : written;
     if (!apply_input_action(a, state)) {
         if (a.kind == K::Click && on_click) on_click(a.name);
         if (a.kind == K::Call && on_call) on_call(a.name, a.operation, a.argument);

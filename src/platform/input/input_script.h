@@ -14,6 +14,9 @@
 //   3.5  tilt 0.2 0 -1
 //   4.0  quit
 //
+// A line `screen 1920x1080` before the first action says which screen the pointer positions were
+// written for; played on another screen size they are scaled to it, axis by axis.
+//
 // A name with spaces may be written in double quotes ("Main Camera"); the axis, button and click
 // names may also simply run on, since for them nothing else follows (or only the axis value).
 // A tap goes down in the frame its time falls in and up in the next one.
@@ -70,6 +73,7 @@ struct InputScript {
     std::vector<ScriptAction> actions;
     // Empty when the script is good; otherwise the first fault as "FILE:LINE: message".
     std::string error;
+    Vec2 screen;  // the `screen` line's size; [0, 0] when the script has none
     bool ok() const { return error.empty(); }
 };
 
@@ -98,6 +102,10 @@ public:
     InputScriptPlayer() = default;
     explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
 
+    // The screen the actions are played on: pointer positions of a script written for another
+    // screen size are scaled to it.
+    void set_screen(Vec2 size) { screen_ = size; }
+
     // Applies, in order, every action not yet applied whose time is at most `unscaled_time`.
     void apply_due(double unscaled_time, InputState& state);
 
@@ -118,6 +126,7 @@ private:
     void apply(const ScriptAction& action, InputState& state);
 
     InputScript script_;
+    Vec2 screen_;
     size_t next_ = 0;
     const ScriptAction* current_ = nullptr;
 };

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation_test_assets.h"
+#include "animation/test_assets.h"
 #include "audio/audio.h"
 #include "audio/register.h"
 #include "core/engine.h"

@@ -10,9 +10,9 @@
 
 #include "core/engine.h"
 #include "input/input.h"
-#include "services/pointer_fixture.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
+#include "ui/pointer_fixture.h"
 #include "ui/touch_controls.h"
 #include "ui/ui_rect.h"
 #include "ui/widgets.h"

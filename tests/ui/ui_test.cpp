@@ -3,11 +3,11 @@
 
 #include "core/engine.h"
 #include "input/input.h"
-#include "services/pointer_fixture.h"
 #include "ui/button.h"
 #include "ui/button_pulse.h"
 #include "ui/canvas.h"
 #include "ui/pointer_events.h"
+#include "ui/pointer_fixture.h"
 #include "ui/ui_rect.h"
 #include "ui/widgets.h"
 

@@ -7,7 +7,7 @@
 #include "animation/animation.h"
 #include "animation/animator.h"
 #include "animation/register.h"
-#include "animation_test_assets.h"
+#include "animation/test_assets.h"
 #include "core/engine.h"
 #include "support/test_engine.h"
 

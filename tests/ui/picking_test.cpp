@@ -9,10 +9,10 @@
 #include "physics/collider.h"
 #include "physics/physics_2d.h"
 #include "physics/physics_world.h"
-#include "services/pointer_fixture.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/pointer_events.h"
+#include "ui/pointer_fixture.h"
 #include "ui/ui_rect.h"
 
 using namespace engine;
