@@ -43,6 +43,12 @@ std::optional<Json> parse_asset_json(std::string_view file, std::string_view tex
     } catch (const typename Json::parse_error& e) {
         error = json_error_message(file, text, e.what(), e.byte);
         return std::nullopt;
+    } catch (const typename Json::exception& e) {
+        // Faults found after the syntax, such as a number too large for any type ("1e999").
+        std::string_view what = e.what();
+        if (size_t end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+        error = std::string(file) + ": malformed JSON (" + std::string(what) + ")";
+        return std::nullopt;
     }
 }
 
