@@ -73,7 +73,8 @@ std::string replay_command(engine::Engine& engine, const RunOptions& o) {
     if (!o.scene.empty()) c << ' ' << o.scene;
     if (!o.data.empty()) c << " --data " << o.data.string();
     c << " --fps " << o.fps << " --fixed-step " << o.fixed_step << " --screen " << engine.app().screen_width() << 'x'
-      << engine.app().screen_height() << " --seed " << o.seed << " --ads " << o.ads << " --settings NEW_FILE";
+      << engine.app().screen_height() << " --seed " << o.seed << " --ads "
+      << (o.ads.empty() ? engine::AdSimulator::modes().front() : std::string_view(o.ads)) << " --settings NEW_FILE";
     for (const auto& [key, value] : engine.service<engine::StoredSettings>().all())
         c << " --set " << key << '=' << value;
     c << " --input " << o.record.string();

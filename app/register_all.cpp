@@ -54,10 +54,9 @@ void register_all(engine::Registry& registry) {
 }
 
 void configure_runner(RunnerHooks& hooks) {
-    // Pointer presses reach colliders even in scenes without UI; the service also takes over the
-    // input script's clicks (pressing the Button on the named object).
+    // Pointer presses reach colliders even in scenes without UI; the service also owns the input
+    // script's clicks (pressing the Button on the named object).
     hooks.start = [](engine::Engine& engine) { engine::install_pointer_events(engine); };
-    hooks.click = [](engine::Engine& engine, const std::string& object) { engine::ui_click(engine, object); };
     hooks.listener_volume = [](engine::Engine& engine) {
         return engine.service<engine::Audio>().listener_volume();
     };

@@ -1,5 +1,5 @@
 // The one place that knows every subsystem: each exposes register_<subsystem>(Registry&), and the
-// runner's links to services of particular subsystems (the UI's button press, the audio listener)
+// runner's links to services of particular subsystems (the UI's pointer events, the audio listener)
 // are made here too, so the runner itself depends on none of them.
 #pragma once
 #include <functional>
@@ -18,9 +18,6 @@ void register_all(engine::Registry& registry);
 struct RunnerHooks {
     // Runs once the engine exists, before the first scene is read (services a run always wants).
     std::function<void(engine::Engine&)> start;
-    // Presses and releases the UI button on the named active object (an input script's "click"),
-    // unless a service took the script's clicks over. Unset: the runner logs a warning.
-    std::function<void(engine::Engine&, const std::string& object)> click;
     // The global listener volume for the state dump. Unset: 1.
     std::function<float(engine::Engine&)> listener_volume;
 };

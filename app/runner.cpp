@@ -7,9 +7,11 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <sstream>
 
 #include <unistd.h>
 
+#include "adnet/ad_simulator.h"
 #include "core/engine.h"
 #include "describe.h"
 #include "dump.h"
@@ -35,8 +37,6 @@ constexpr double kMaxSeconds = 1e9;
 constexpr double kMaxFps = 1000;
 constexpr double kMaxFixedStep = 1;
 constexpr int kMaxScreenSide = 16384;
-
-const char* const kAdsModes[] = {"fill", "none", "interstitial", "video", "video-skip"};
 
 bool whole_double(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
@@ -140,9 +140,8 @@ const std::map<std::string, OptionReader>& option_readers() {
          }},
         {"--ads",
          [](const std::string& v, RunOptions& o) {
-             for (const char* mode : kAdsModes)
-                 if (v == mode) return o.ads = v, std::string();
-             return "expects fill, none, interstitial, video or video-skip, not " + quoted(v);
+             if (engine::AdSimulator::valid_mode(v)) return o.ads = v, std::string();
+             return "expects " + engine::AdSimulator::mode_list() + ", not " + quoted(v);
          }},
     };
     return readers;
@@ -208,7 +207,6 @@ engine::EngineConfig config_for(const RunOptions& o) {
     c.settings_path = o.settings;
     c.screen_width = o.screen_width;
     c.screen_height = o.screen_height;
-    c.ads_mode = o.ads;
     return c;
 }
 
@@ -225,6 +223,12 @@ int bad_arguments(const std::string& message, std::ostream& err) {
 }
 
 }  // namespace
+
+static std::string number_text(double d) {
+    std::ostringstream s;
+    s << d;
+    return s.str();
+}
 
 std::string usage() {
     return "usage: ironwing run [SCENE] [options]\n"
@@ -244,14 +248,15 @@ std::string usage() {
            "  --frames N        run N frames; with --seconds, whichever ends first. Without either the\n"
            "                    run lasts until the game quits (an input script's quit)\n"
            "  --fps N           frames per second (default 60)\n"
-           "  --fixed-step S    physics step in seconds (default 0.02)\n"
-           "  --screen WxH      screen size in pixels (default 1920x1080; a window: 1280x720)\n"
+           "  --fixed-step S    physics step in seconds (default " + number_text(engine::kDefaultFixedStep) + ")\n"
+           "  --screen WxH      screen size in pixels (default " + std::to_string(engine::kDefaultScreenWidth) + "x" +
+           std::to_string(engine::kDefaultScreenHeight) + "; a window: 1280x720)\n"
            "  --seed N          random seed (default 0)\n"
            "  --input FILE      an input script to play\n"
            "  --log FILE        where the log goes (default: standard output)\n"
            "  --dump FILE       a JSON state dump written at the end\n"
-           "  --ads MODE        how the ad networks answer: fill (default), none, interstitial, video,\n"
-           "                    video-skip\n"
+           "  --ads MODE        how the ad networks answer: " + engine::AdSimulator::mode_list() + "\n"
+           "                    (default " + std::string(engine::AdSimulator::modes().front()) + ")\n"
            "  --screenshot T FILE  (play) write the frame at T seconds as a PNG (repeatable; unscaled\n"
            "                    seconds since the start, as input scripts count them); without\n"
            "                    --seconds or --frames the window closes after the last one.\n"
@@ -359,15 +364,11 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     auto& settings = engine.service<engine::StoredSettings>();
     for (auto& [key, value] : o.sets) settings.set_int(key, value);
     auto& input = engine.service<engine::Input>();
-    input.on_click = [&](const std::string& object) {
-        if (hooks.click)
-            hooks.click(engine, object);
-        else
-            engine.log().warning("click: no UI");
-    };
     if (script) input.play_script(std::move(*script));
     if (hooks.start) hooks.start(engine);
     if (int status = queue_first_scene(o, engine, err); status != kOk) return status;
+    // After the scene manager, so a frame still loads its scene before the ads deliver their events.
+    if (!o.ads.empty()) engine.service<engine::AdSimulator>().set_mode(o.ads);
 
     std::optional<Monkey> monkey;
     if (o.monkey) monkey.emplace(*o.monkey);

@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/app.h"
+#include "core/time.h"
+
 namespace ironwing {
 
 struct Screenshot {
@@ -27,11 +30,11 @@ struct RunOptions {
     std::optional<double> seconds;
     std::optional<int64_t> frames;
     double fps = 60;
-    double fixed_step = 0.02;
-    int screen_width = 1920, screen_height = 1080;
+    double fixed_step = engine::kDefaultFixedStep;
+    int screen_width = engine::kDefaultScreenWidth, screen_height = engine::kDefaultScreenHeight;
     uint64_t seed = 0;
     std::filesystem::path input, log, dump;
-    std::string ads = "fill";
+    std::string ads;  // "" leaves the ad networks in their default mode
     bool window = false;          // `play`
     bool screen_given = false;    // --screen was on the command line (a window has its own default)
     std::vector<Screenshot> screenshots;

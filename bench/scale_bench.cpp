@@ -196,9 +196,6 @@ struct Game {
         ironwing::configure_runner(hooks);
         engine->service<StoredSettings>().set_int("CurrentLevel", 0);
         auto& input = engine->service<Input>();
-        input.on_click = [this](const std::string& object) {
-            if (hooks.click) hooks.click(*engine, object);
-        };
         input.play_script(parse_input_script(kFlight, "flight.input"));
         if (hooks.start) hooks.start(*engine);
     }

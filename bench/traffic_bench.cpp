@@ -12,6 +12,7 @@
 #include "register_all.h"
 #include "scene/scene_manager.h"
 #include "settings/stored_settings.h"
+#include "ui/pointer_events.h"
 #include "vehicles/TraficAI.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::unique_ptr<Engine> gameplay(bool traffic_moving) {
     e->service<StoredSettings>().set_int("CurrentLevel", 0);
     e->service<SceneManager>().load_scene("GamePlay");
     e->run_frames(2);
-    if (traffic_moving) hooks.click(*e, "Ok");
+    if (traffic_moving) engine::ui_click(*e, "Ok");
     e->run_frames(120);  // past the start hooks and the first contacts
     return e;
 }

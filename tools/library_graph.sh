@@ -27,4 +27,4 @@ awk '
 ' "$work/build/libs.dot" >"$work/graph.dot"
 dot -Tsvg "$work/graph.dot" -o "$root/docs/library-graph.svg"
 [ -z "${PNG:-}" ] || dot -Tpng "$work/graph.dot" -o "$PNG"
-echo "wrote docs/library-graph.svg"
+echo "wrote docs/library-graph.svg ($(grep -c -- '->' "$work/graph.dot") arrows)"

@@ -1,6 +1,7 @@
 // The stored-settings keys the front end and the mini-game kits share. Each constant's value is the
 // key itself, so renaming a constant never moves a player's saved progress.
 #pragma once
+#include <string>
 
 namespace game {
 
@@ -20,6 +21,17 @@ struct AppConstants {
     static constexpr const char* Level10 = "level10";
     static constexpr const char* Level11 = "level11";
     static constexpr const char* Level12 = "level12";
+    // The lock flag of level n: the key family of Level2 ... Level12.
+    static std::string LevelLock(int n) { return "level" + std::to_string(n); }
+
+    // Progress: the mission being played (0-9), the highest one unlocked, the last level opened on
+    // the levels screen, the score shown on the mission's coin text, the car picked.
+    static constexpr const char* CurrentLevel = "CurrentLevel";
+    static constexpr const char* UnlockLevels = "UnlockLevels";
+    static constexpr const char* OpenedLevels = "opll";
+    static constexpr const char* LevelScore = "levelscore";
+    static constexpr const char* SelectedCar = "car";
+    static constexpr const char* SoundOn = "SoundOn";  // the menus' sound switch: 0 on, 1 off
 
     static constexpr const char* Sound = "sound";  // true: the gameplay music plays
     static constexpr const char* IS_FIRST_TIME = "isFirstTime";

@@ -1,5 +1,6 @@
 #include "frontend/CarSelection.h"
 
+#include "frontend/AppConstants.h"
 #include "scene/scene_manager.h"
 #include "settings/stored_settings.h"
 
@@ -61,7 +62,7 @@ void CarSelection::play3() {
 }
 
 void CarSelection::play(int car) {
-    engine().service<engine::StoredSettings>().set_int("car", car);
+    engine().service<engine::StoredSettings>().set_int(AppConstants::SelectedCar, car);
     engine().service<engine::SceneManager>().load_scene("LevelsSelection");
 }
 

@@ -28,7 +28,7 @@ void Level_Selection::on_start() {
 engine::Routine Level_Selection::opening() {
     auto& store = engine().service<engine::StoredSettings>();
     for (int n = kFirstLockable; n <= kLastLockable; ++n)
-        if (!store.get_bool("level" + std::to_string(n), true)) unlock(n);
+        if (!store.get_bool(AppConstants::LevelLock(n), true)) unlock(n);
     co_await engine::wait_seconds(0.3);
     engine::tween::move_to(engine().find_required("Container"),
                            {{"x", 0.0f}, {"time", 2.0f}, {"easeType", "easeOutBack"}});

@@ -5,6 +5,7 @@
 
 #include "ads/ad_requests.h"
 #include "audio/audio.h"
+#include "frontend/AppConstants.h"
 #include "frontend/Utils.h"
 #include "frontend/child_required.h"
 #include "scene/scene_manager.h"
@@ -22,9 +23,9 @@ void LevelsSceneScript::describe(engine::Describe<LevelsSceneScript>& d) {
 void LevelsSceneScript::on_start() {
     time().set_time_scale(1);
     auto& store = engine().service<engine::StoredSettings>();
-    engine().service<engine::Audio>().set_listener_volume(store.get_int("SoundOn") != 0 ? 0.0f : 1.0f);
+    engine().service<engine::Audio>().set_listener_volume(store.get_int(AppConstants::SoundOn) != 0 ? 0.0f : 1.0f);
     // Never more buttons than the scene has, whatever the store holds.
-    const int last = std::min(store.get_int("UnlockLevels"), static_cast<int>(levels.size()) - 1);
+    const int last = std::min(store.get_int(AppConstants::UnlockLevels), static_cast<int>(levels.size()) - 1);
     for (int i = 0; i <= last; ++i) open(*levels[i]);
     AdRequests::HideBanner(engine());
 }
@@ -42,8 +43,8 @@ void LevelsSceneScript::LoadLevels(int Level) {
     Loading->set_active(true);
     start_routine(play_routine());
     auto& store = engine().service<engine::StoredSettings>();
-    store.set_int("CurrentLevel", Level);
-    log().info(std::to_string(store.get_int("CurrentLevel")));
+    store.set_int(AppConstants::CurrentLevel, Level);
+    log().info(std::to_string(store.get_int(AppConstants::CurrentLevel)));
 }
 
 engine::Routine LevelsSceneScript::play_routine() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frontend/AppConstants.h"
 #include "frontend/Utils.h"
 #include "frontend/child_required.h"
 #include "scene/scene_manager.h"
@@ -22,7 +23,7 @@ void LevelsScript::describe(engine::Describe<LevelsScript>& d) {
 
 void LevelsScript::on_start() {
     b = 0;
-    const int last = std::min(engine().service<engine::StoredSettings>().get_int("opll"),
+    const int last = std::min(engine().service<engine::StoredSettings>().get_int(AppConstants::OpenedLevels),
                               static_cast<int>(levels.size()) - 1);
     for (int i = 0; i <= last; ++i) levels[i]->require_component<engine::Button>().interactable = true;
 }
@@ -36,7 +37,7 @@ void LevelsScript::load(int level) {
     child_required(object(), "loading").set_active(true);
     // The first and the two last levels keep whatever score seed is stored.
     if (level >= 2 && level <= 10)
-        engine().service<engine::StoredSettings>().set_int("levelscore", level - 1);
+        engine().service<engine::StoredSettings>().set_int(AppConstants::LevelScore, level - 1);
 }
 
 void LevelsScript::back() {

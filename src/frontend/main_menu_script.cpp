@@ -2,6 +2,7 @@
 
 #include "ads/ad_requests.h"
 #include "audio/audio.h"
+#include "frontend/AppConstants.h"
 #include "frontend/Utils.h"
 #include "frontend/store_links.h"
 #include "scene/scene_manager.h"
@@ -28,7 +29,7 @@ void main_menu_script::describe(engine::Describe<main_menu_script>& d) {
 void main_menu_script::on_start() {
     time().set_time_scale(1);
     // Any stored value but 0 counts as muted.
-    show_sound(engine().service<engine::StoredSettings>().get_int("SoundOn") == 0);
+    show_sound(engine().service<engine::StoredSettings>().get_int(AppConstants::SoundOn) == 0);
     AdRequests::ShowBanner(engine());
 }
 
@@ -58,12 +59,12 @@ engine::Routine main_menu_script::play_routine() {
 
 void main_menu_script::SoundOn() {
     show_sound(false);
-    engine().service<engine::StoredSettings>().set_int("SoundOn", 1);
+    engine().service<engine::StoredSettings>().set_int(AppConstants::SoundOn, 1);
 }
 
 void main_menu_script::SoundOFfBtn() {
     show_sound(true);
-    engine().service<engine::StoredSettings>().set_int("SoundOn", 0);
+    engine().service<engine::StoredSettings>().set_int(AppConstants::SoundOn, 0);
 }
 
 void main_menu_script::RateUS() {

@@ -4,6 +4,7 @@
 
 #include "ads/ad_requests.h"
 #include "audio/audio.h"
+#include "frontend/AppConstants.h"
 #include "hud/hud_manager.h"
 #include "hud/minimap.h"
 #include "missions/ObjectiveTextTyper.h"
@@ -22,14 +23,19 @@ struct MissionRow {
     const char* objective;
     float clock;  // seconds
     Mode mode;
+    // A flying mission in which the hero takes a car on the way (mission 1): the scene's fighting
+    // controls are not touched again at its start, and confirming its objective only lowers the
+    // flying canvas.
+    bool takes_car = false;
 };
 
-// Mission 1 starts flying; the hero takes the car on the way, so it is set up as a flying mission.
+// Everything that differs between missions is in this table; the set-up and the confirmation
+// below switch on its mode.
 constexpr MissionRow kMissions[10] = {
     {"Follow the map, Find the green point showen in map by flying to make your flying skills good.", 280,
      Mode::Flying},
     {"Follow the map, Find the green point showen in map by flying. There is a car get the car.", 300,
-     Mode::Flying},
+     Mode::Flying, true},
     {"Drive the car in the city. Show your driving skills. Dont touch your car with traffic.", 400,
      Mode::Car},
     {"Now go the map point have some fighting practice.", 300, Mode::Fighting},
@@ -102,9 +108,9 @@ void GAMEStates::describe(engine::Describe<GAMEStates>& d) {
 // --- Lifecycle ---------------------------------------------------------------------------------
 
 void GAMEStates::on_created() {
-    CurrentLevel = settings(engine()).get_int("CurrentLevel");
+    CurrentLevel = settings(engine()).get_int(AppConstants::CurrentLevel);
     log().info(std::to_string(CurrentLevel));
-    if (mission_row(CurrentLevel) && CurrentLevel != 3 && CurrentLevel != 4 && CurrentLevel != 7)
+    if (const MissionRow* row = mission_row(CurrentLevel); row && row->mode != Mode::Fighting)
         BrawlUI->set_active(false);
     set_flying_canvas_order(200);
 }
@@ -135,22 +141,16 @@ void GAMEStates::set_up_mission(int mission) {
         move_player_to_spawn();
     }
 
-    switch (mission) {
-        case 1:
+    switch (row->mode) {
+        case Mode::Flying:
+            if (!row->takes_car) BrawlUI->set_active(false);
             point_hud_at_player();
             break;
-        case 2:
-        case 6:
+        case Mode::Car:
             BrawlUI->set_active(false);
             break;
-        case 3:
-        case 4:
-        case 7:
+        case Mode::Fighting:
             HideflyingControls();
-            break;
-        default:  // 0, 5, 8, 9
-            BrawlUI->set_active(false);
-            point_hud_at_player();
             break;
     }
 }
@@ -175,14 +175,14 @@ void GAMEStates::enemydead() {
 void GAMEStates::isfinish() {
     set_flying_canvas_order(200);
     auto& store = settings(engine());
-    if (store.get_int("CurrentLevel") != 9) {
+    if (store.get_int(AppConstants::CurrentLevel) != 9) {
         log().info("Increament 1 in unlock levels when level complete");
         // Progress and the open missions are written together: a kill between them leaves both or neither.
         auto batch = store.batch();
         // The store is read afresh at every step: level selection may have rewritten it.
-        store.set_int("CurrentLevel", store.get_int("CurrentLevel") + 1);
-        if (store.get_int("UnlockLevels") < store.get_int("CurrentLevel"))
-            store.set_int("UnlockLevels", store.get_int("CurrentLevel"));
+        store.set_int(AppConstants::CurrentLevel, store.get_int(AppConstants::CurrentLevel) + 1);
+        if (store.get_int(AppConstants::UnlockLevels) < store.get_int(AppConstants::CurrentLevel))
+            store.set_int(AppConstants::UnlockLevels, store.get_int(AppConstants::CurrentLevel));
     }
     complete->set_active(true);
     log().info("completion panel shown");
@@ -227,21 +227,17 @@ void GAMEStates::Resume() {
 // --- Confirming the objective ------------------------------------------------------------------
 
 void GAMEStates::ObjectiveOkeyButton() {
-    if (!mission_row(CurrentLevel)) return;
-    switch (CurrentLevel) {
-        case 1:
-            set_flying_canvas_order(100);
+    const MissionRow* row = mission_row(CurrentLevel);
+    if (!row) return;
+    switch (row->mode) {
+        case Mode::Flying:
+            if (row->takes_car) set_flying_canvas_order(100);
             break;
-        case 2:
-        case 6:
+        case Mode::Car:
             confirm_car_mission();
             break;
-        case 3:
-        case 4:
-        case 7:
+        case Mode::Fighting:
             confirm_fighting_mission();
-            break;
-        default:
             break;
     }
     Traffic->set_active(true);

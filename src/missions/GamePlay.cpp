@@ -1,6 +1,7 @@
 #include "missions/GamePlay.h"
 
 #include "audio/audio_source.h"
+#include "frontend/AppConstants.h"
 #include "scene/scene_manager.h"
 #include "settings/stored_settings.h"
 
@@ -19,7 +20,7 @@ void GamePlay::on_created() {
 
 void GamePlay::on_start() {
     gameStop = false;
-    if (!engine().service<engine::StoredSettings>().get_bool("sound", true))
+    if (!engine().service<engine::StoredSettings>().get_bool(AppConstants::Sound, true))
         require_component<engine::AudioSource>().stop();
     if (brawlTrue) {
         log().info("GamePlay: on-foot scene, no laser origin");

@@ -36,11 +36,8 @@ public:
 
 using Heard = std::vector<std::string>;
 
-EngineConfig with_mode(const std::string& mode) {
-    EngineConfig c;
-    c.ads_mode = mode;
-    return c;
-}
+// An engine whose simulated networks answer in `mode` from the first frame.
+void set_mode(iwtest::TestEngine& eng, const std::string& mode) { eng->service<AdSimulator>().set_mode(mode); }
 
 class AdNetwork : public ::testing::Test {
 protected:
@@ -65,7 +62,8 @@ TEST(AdNetworkModes, loads_answer_after_a_fixed_number_of_frames_as_the_mode_say
     };
     for (const FillCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        iwtest::TestEngine eng(with_mode(c.mode));
+        iwtest::TestEngine eng;
+        set_mode(eng, c.mode);
         auto& l = eng->create_object("L").add_component<Listener>();
         BannerView banner(*eng, "b", AdSize::Banner, AdPosition::Top);
         InterstitialAd interstitial(*eng, "i");
@@ -135,7 +133,8 @@ TEST(AdNetworkVideo, a_video_reports_its_result_when_it_ends) {
     };
     for (const VideoCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        iwtest::TestEngine eng(with_mode(c.mode));
+        iwtest::TestEngine eng;
+        set_mode(eng, c.mode);
         auto& l = eng->create_object("L").add_component<Listener>();
         AdSimulator& sim = eng->service<AdSimulator>();
         VideoAds::initialize(*eng, "123", true);

@@ -32,12 +32,7 @@ AdsManagerAM& add_manager(Engine& e, const std::function<void(AdsManagerAM&)>& s
 
 class AdsManager : public ::testing::Test {
 protected:
-    explicit AdsManager(const std::string& mode = "fill")
-        : eng([&] {
-              EngineConfig c;
-              c.ads_mode = mode;
-              return c;
-          }()) {}
+    explicit AdsManager(const std::string& mode = "fill") { eng->service<AdSimulator>().set_mode(mode); }
 
     AdsManagerAM& make_manager(const std::function<void(AdsManagerAM&)>& setup = {}) {
         return add_manager(*eng, setup);
@@ -178,9 +173,8 @@ TEST_F(AdsManager, show_interstitial_shows_a_loaded_one_or_falls_back_to_a_video
     };
     for (const ShowCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EngineConfig config;
-        config.ads_mode = c.mode;
-        iwtest::TestEngine fresh(config);
+        iwtest::TestEngine fresh;
+        fresh->service<AdSimulator>().set_mode(c.mode);
         auto& m = add_manager(*fresh);
         AdSimulator& sim = fresh->service<AdSimulator>();
         fresh->run_frames(c.settled ? sim.timing().load_frames + 1 : 1);
@@ -293,9 +287,8 @@ TEST_F(AdsManager, the_rewarded_video_logs_how_it_ended) {
     };
     for (const RewardCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        EngineConfig config;
-        config.ads_mode = c.mode;
-        iwtest::TestEngine fresh(config);
+        iwtest::TestEngine fresh;
+        fresh->service<AdSimulator>().set_mode(c.mode);
         auto& m = add_manager(*fresh);
         AdSimulator& sim = fresh->service<AdSimulator>();
         fresh->run_frames(sim.timing().load_frames + 1);

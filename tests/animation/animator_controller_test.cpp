@@ -24,6 +24,8 @@ TEST(AnimatorControllerAsset, each_fault_names_the_file_and_the_place) {
     } cases[] = {
         {"malformed JSON", "{\n  \"layers\": [\n    { \"name\": }\n",
          "c.json: line 3, column 15: malformed JSON"},
+        {"a number too large for any type", layer_with(R"([{ "name": "A", "length": 1e999 }])"),
+         "c.json: malformed JSON (number overflow"},
         {"no layers", R"({ "parameters": [] })", "c.json: layers: missing (expected a list)"},
         {"a top-level typo", R"({ "layer": [] })", "c.json: layer: unknown key"},
         {"a state-level typo", layer_with(R"([{ "name": "A", "lenght": 1 }])"),

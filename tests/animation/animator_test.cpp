@@ -560,7 +560,7 @@ TEST_F(AnimatorTest, a_missing_or_malformed_controller_is_one_error_naming_the_f
 TEST_F(AnimatorTest, an_asset_path_leaving_assets_is_refused) {
     Animator& a = make("../../etc/passwd");
     EXPECT_FALSE(a.has_controller());
-    EXPECT_TRUE(eng.log().contains(LogLevel::Error,
+    EXPECT_TRUE(eng.log().contains(LogLevel::Warning,
                                    "../../etc/passwd: a controller path must name a file inside assets/"));
 }
 

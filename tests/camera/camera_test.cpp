@@ -195,7 +195,7 @@ TEST(MaterialFile, bad_files_are_rejected_with_the_place) {
         {R"({"color": [1, 1, 1]})", "m.json: name: missing"},
         {R"({"name": "A", "colour": [1, 1, 1]})", "m.json: colour: unknown key"},
         {R"([1, 2])", "m.json: expected an object"},
-        {R"({"name": )", "m.json: malformed JSON"},
+        {R"({"name": )", "m.json: line 1, column 10: malformed JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -89,7 +89,7 @@ const ErrorCase kErrorCases[] = {
      "Bad.json: malformed JSON at line 1, column 28..."},
     {"not_a_scene", R"([1, 2])", R"(Bad.json: expected {"objects": [...]})"},
     {"unknown_type", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
-     R"(Bad.json: objects[0].components[0].type: unknown component type "Nope")"},
+     R"(Bad.json: objects[0].components[0].type: unknown component type "Nope": register it in register_<subsystem>)"},
     {"missing_type", R"({"objects": [{"components": [{"count": 1}]}]})",
      R"(Bad.json: objects[0].components[0]: missing "type")"},
     {"unknown_field", R"({"objects": [{"components": [{"type": "Probe", "speed": 1}]}]})",

@@ -95,7 +95,7 @@ TEST_F(Sprites, a_bad_collection_is_one_error_naming_the_file_and_place) {
         const char* place;  // expected in the error
     };
     const Case cases[] = {
-        {"sprites/bad1.json", R"({ "sprites": [ { "name": "x", "size": [1 ] )", "sprites/bad1.json: malformed JSON"},
+        {"sprites/bad1.json", R"({ "sprites": [ { "name": "x", "size": [1 ] )", "sprites/bad1.json: line 1, column 44: malformed JSON"},
         {"sprites/bad2.json", R"({ "sprites": [ {"name": "x", "size": [1, 1]}, {"name": "y", "size": [0, 1]} ] })",
          "sprites/bad2.json: sprites[1].size:"},
         {"sprites/bad3.json", R"({ "sprites": [ {"name": "x", "size": [1, 1]}, {"name": "x", "size": [1, 1]} ] })",
@@ -114,9 +114,9 @@ TEST_F(Sprites, a_bad_collection_is_one_error_naming_the_file_and_place) {
         Sprite& second = make("second", "x", c.file);
         EXPECT_EQ(first.definition(), nullptr);
         EXPECT_FALSE(second.set_sprite("x"));
-        EXPECT_EQ(lines(LogLevel::Error), 1) << c.file << "\n" << eng.log_text();
-        EXPECT_EQ(lines(LogLevel::Warning), 0) << c.file << "\n" << eng.log_text();
-        EXPECT_TRUE(eng.log().contains(LogLevel::Error, c.place)) << c.file << "\n" << eng.log_text();
+        EXPECT_EQ(lines(LogLevel::Warning), 1) << c.file << "\n" << eng.log_text();
+        EXPECT_EQ(lines(LogLevel::Error), 0) << c.file << "\n" << eng.log_text();
+        EXPECT_TRUE(eng.log().contains(LogLevel::Warning, c.place)) << c.file << "\n" << eng.log_text();
     }
 }
 

@@ -8,11 +8,18 @@ namespace engine {
 
 namespace {
 constexpr double kTimeTolerance = 1e-6;  // unscaled time is summed from frame deltas
-constexpr const char* kModes[] = {"fill", "none", "interstitial", "video", "video-skip"};
+constexpr std::string_view kModes[] = {"fill", "none", "interstitial", "video", "video-skip"};
 }  // namespace
 
-AdSimulator::AdSimulator(Engine& engine) : engine_(engine), frame_(engine.time().frame_count()) {
-    set_mode(engine.config().ads_mode);
+AdSimulator::AdSimulator(Engine& engine) : engine_(engine), frame_(engine.time().frame_count()) {}
+
+std::span<const std::string_view> AdSimulator::modes() { return kModes; }
+
+std::string AdSimulator::mode_list() {
+    std::string list;
+    for (size_t i = 0; i < std::size(kModes); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == std::size(kModes) ? " or " : ", ") + std::string(kModes[i]);
+    return list;
 }
 
 bool AdSimulator::valid_mode(std::string_view mode) {
@@ -21,9 +28,8 @@ bool AdSimulator::valid_mode(std::string_view mode) {
 
 bool AdSimulator::set_mode(std::string_view mode) {
     if (!valid_mode(mode)) {
-        engine_.log().warning("ads: unknown ads mode \"" + std::string(mode) +
-                              "\" (use fill, none, interstitial, video or video-skip); staying with \"" +
-                              mode_ + "\"");
+        engine_.log().warning("ads: unknown ads mode \"" + std::string(mode) + "\" (use " + mode_list() +
+                              "); staying with \"" + mode_ + "\"");
         return false;
     }
     mode_ = mode;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ class AdSimulator : public Service {
 public:
     explicit AdSimulator(Engine& engine);
 
+    // How the simulated networks may answer; the first is the default.
+    static std::span<const std::string_view> modes();
+    static std::string mode_list();  // "fill, none, interstitial, video or video-skip"
     static bool valid_mode(std::string_view mode);
     // False, with a warning naming the mode, when it is not one of the five; the mode stays as it was.
     // A new mode answers the loads asked for from now on.
@@ -149,7 +153,7 @@ private:
     // The frame whose start this service saw last: a call between two frames belongs to the one that
     // ended, so "the next frame" is the same whether a hook or a test asks.
     int64_t frame_ = 0;
-    std::string mode_ = "fill";
+    std::string mode_{modes().front()};
     SimulatorTiming timing_;
     std::map<uint32_t, std::unique_ptr<Ad>> ads_;
     uint32_t next_ad_ = 1;

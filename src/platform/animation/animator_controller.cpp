@@ -388,17 +388,12 @@ struct ControllerParser {
 std::shared_ptr<const AnimatorController> parse_animator_controller(std::string_view text,
                                                                     const std::string& file,
                                                                     std::string& error) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = json_error_message(file, text, e.what(), e.byte);
-        return nullptr;
-    }
+    const std::optional<json> root = parse_asset_json<json>(file, text, error);
+    if (!root) return nullptr;
     auto controller = std::make_shared<AnimatorController>();
     controller->file = file;
     try {
-        ControllerParser{*controller}.parse(root);
+        ControllerParser{*controller}.parse(*root);
     } catch (const ParseFault& f) {
         error = file + ": " + (f.path.empty() ? std::string("(top level)") : f.path) + ": " + f.message;
         return nullptr;

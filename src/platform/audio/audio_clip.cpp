@@ -11,13 +11,9 @@ using json = nlohmann::json;
 
 std::shared_ptr<const AudioClip> parse_audio_clip(std::string_view text, const std::string& path,
                                                   std::string& error) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = json_error_message(path, text, e.what(), e.byte);
-        return nullptr;
-    }
+    const std::optional<json> parsed = parse_asset_json<json>(path, text, error);
+    if (!parsed) return nullptr;
+    const json& root = *parsed;
     auto fail = [&](const std::string& where, const std::string& message) {
         error = path + ": " + where + ": " + message;
         return nullptr;

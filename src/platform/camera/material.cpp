@@ -29,8 +29,13 @@ std::optional<Material> fail(std::string* error, const std::string& origin, cons
 }  // namespace
 
 std::optional<Material> parse_material(std::string_view json_text, const std::string& origin, std::string* error) {
-    nlohmann::json j = nlohmann::json::parse(json_text, nullptr, false);
-    if (j.is_discarded()) return fail(error, origin, "malformed JSON");
+    std::string malformed;
+    const std::optional<nlohmann::json> parsed = parse_asset_json<nlohmann::json>(origin, json_text, malformed);
+    if (!parsed) {
+        if (error) *error = malformed;
+        return std::nullopt;
+    }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) return fail(error, origin, "expected an object");
     Material m;
     for (auto& [key, value] : j.items()) {

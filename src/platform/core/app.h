@@ -9,6 +9,9 @@ namespace engine {
 
 class Log;
 
+// The screen of a run that names none: a phone held landscape.
+inline constexpr int kDefaultScreenWidth = 1920, kDefaultScreenHeight = 1080;
+
 class Application {
 public:
     explicit Application(Log& log) : log_(log) {}
@@ -35,7 +38,7 @@ public:
 private:
     Log& log_;
     bool quit_requested_ = false;
-    int width_ = 1920, height_ = 1080;
+    int width_ = kDefaultScreenWidth, height_ = kDefaultScreenHeight;
     std::function<void(const std::string&)> opener_;
     std::vector<std::string> opened_;
 };

@@ -1,6 +1,8 @@
 // The asset caches of the services that share parsed files among components (animator controllers,
 // audio clips). Each path is read once; a file that failed stays in the cache as null, so its one error
-// line names the object that asked first and later users get null quietly.
+// line names the object that asked first and later users get null quietly. Like every asset that
+// fails to load, it is a warning and the users go on with their defaults (a scene's own data is
+// checked before it loads, and its faults are errors).
 //
 //   std::shared_ptr<const AudioClip> Audio::clip(const AssetPath& path, std::string_view user) {
 //       return shared_asset(engine_, clips_, path.path, "clip", user, load_audio_clip);
@@ -34,7 +36,7 @@ std::shared_ptr<const T> shared_asset(Engine& engine, SharedAssets<T>& cache, co
         error = path + ": a " + what + " path must name a file inside assets/";
     else
         loaded = load(engine.asset_path(path), path, error);
-    if (!loaded) engine.log().error(error + " (" + what + " of \"" + std::string(user) + "\")");
+    if (!loaded) engine.log().warning(error + " (" + what + " of \"" + std::string(user) + "\")");
     cache.emplace(path, loaded);
     return loaded;
 }

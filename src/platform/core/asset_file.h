@@ -33,4 +33,23 @@ std::optional<std::string> read_asset_text(const Engine& engine, std::string_vie
 std::string json_error_message(std::string_view file, std::string_view text, std::string_view what,
                                size_t byte);
 
+// Every asset loader parses its JSON through this, so a malformed file reads the same everywhere
+// ("FILE: line L, column C: malformed JSON (reason)"). `Json` is the JSON library's document type
+// (nlohmann::json), named by the caller so that core itself does not include the library.
+template <class Json>
+std::optional<Json> parse_asset_json(std::string_view file, std::string_view text, std::string& error) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const typename Json::parse_error& e) {
+        error = json_error_message(file, text, e.what(), e.byte);
+        return std::nullopt;
+    } catch (const typename Json::exception& e) {
+        // Faults found after the syntax, such as a number too large for any type ("1e999").
+        std::string_view what = e.what();
+        if (size_t end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+        error = std::string(file) + ": malformed JSON (" + std::string(what) + ")";
+        return std::nullopt;
+    }
+}
+
 }  // namespace engine

@@ -505,11 +505,7 @@ void Engine::run_hook(HookListIndex index, Hook hook, const char* where, void (C
     for (size_t i = 0; i < count; ++i) {
         Component* c = list.items[i];
         if (!c || !c->wants(hook) || !c->started_) continue;
-        try {
-            (c->*fn)();
-        } catch (...) {
-            report(c, where, std::current_exception());
-        }
+        guard(c, where, [&] { (c->*fn)(); });
         if (list.items[i] == c && !(c->state_ & hook)) {
             list.items[i] = nullptr;
             c->listed_ &= static_cast<uint8_t>(~(1u << index));
@@ -738,27 +734,14 @@ bool Engine::call(Component& c, std::string_view operation, const Value& arg) {
                      std::string(operation) + "\"");
         return false;
     }
-    if (op->arity == 1 && !arg.is_none()) {
-        // Check the conversion first, so a bad argument is a warning and not a silent default.
-        const FieldType& t = *op->arg;
-        bool ok = true;
-        switch (t.kind) {
-            case FieldKind::Bool: ok = arg.kind == Value::Kind::Bool || (arg.kind == Value::Kind::Int && (arg.i == 0 || arg.i == 1)); break;
-            case FieldKind::Int: ok = arg.is_number() && arg.number() == std::floor(arg.number()); break;
-            case FieldKind::Float: ok = arg.is_number(); break;
-            case FieldKind::String: ok = arg.kind == Value::Kind::String; break;
-            case FieldKind::Enum: ok = (arg.kind == Value::Kind::String && t.enum_value(arg.s)) || (arg.kind == Value::Kind::Int && t.enum_name(static_cast<int>(arg.i))); break;
-            case FieldKind::ObjectRef: case FieldKind::ComponentRef: ok = arg.kind == Value::Kind::Ref; break;
-            default: break;
-        }
-        if (!ok) {
-            log_.warning("\"" + c.object_->name_ + "\": " + c.type_name() + "." + op->name + " takes a " + t.name +
-                         ", not " + arg.describe());
-            return false;
-        }
-    }
-    guard(&c, op->name.c_str(), [&] { op->call(c, arg); });
-    return true;
+    // The operation converts its argument before it calls: one that does not fit is a warning and
+    // no call, never a silent default.
+    bool fits = true;
+    guard(&c, op->name.c_str(), [&] { fits = op->call(c, arg); });
+    if (!fits)
+        log_.warning("\"" + c.object_->name_ + "\": " + c.type_name() + "." + op->name + " takes a " +
+                     op->arg->name + ", not " + arg.describe());
+    return fits;
 }
 
 bool Engine::send_message(GameObject& target, std::string_view operation, const Value& arg, bool require_receiver) {

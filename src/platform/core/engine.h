@@ -41,13 +41,12 @@ namespace engine {
 
 struct EngineConfig {
     double frame_delta = 1.0 / 60.0;  // headless runs use a fixed frame delta
-    double fixed_step = 0.02;
+    double fixed_step = kDefaultFixedStep;
     int max_steps_per_frame = 8;      // beyond this a slow frame drops physics time instead of spiralling
     uint64_t seed = 0;
     std::filesystem::path data_root = IW_SOURCE_DATA_DIR;
     std::filesystem::path settings_path;  // the stored-settings file; empty: the user's data folder
-    int screen_width = 1920, screen_height = 1080;
-    std::string ads_mode = "fill";
+    int screen_width = kDefaultScreenWidth, screen_height = kDefaultScreenHeight;
 };
 
 class Engine {

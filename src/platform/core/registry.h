@@ -43,7 +43,9 @@ struct OpDesc {
     std::string name;
     int arity = 0;
     const FieldType* arg = nullptr;  // the argument's type when arity is 1
-    std::function<void(Component&, const Value&)> call;
+    // Converts the argument by the field-type rule (FieldTraits::set) and calls; false, without
+    // calling, when the argument does not fit. No argument (None) calls with the type's default.
+    std::function<bool(Component&, const Value&)> call;
 };
 
 struct TypeDesc {
@@ -119,7 +121,10 @@ public:
     template <class C, class R>
     Describe& op(const char* name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
-        OpDesc o{name, 0, nullptr, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }};
+        OpDesc o{name, 0, nullptr, [fn](Component& c, const Value&) {
+                     (static_cast<T&>(c).*fn)();
+                     return true;
+                 }};
         replace(desc_.ops, std::move(o));
         return *this;
     }
@@ -129,8 +134,9 @@ public:
         using Arg = std::remove_cvref_t<A>;
         OpDesc o{name, 1, &FieldTraits<Arg>::type(), [fn](Component& c, const Value& v) {
                      Arg arg{};
-                     FieldTraits<Arg>::set(arg, v);
+                     if (!v.is_none() && !FieldTraits<Arg>::set(arg, v)) return false;
                      (static_cast<T&>(c).*fn)(arg);
+                     return true;
                  }};
         replace(desc_.ops, std::move(o));
         return *this;
@@ -139,11 +145,17 @@ public:
     // travels in a named message.
     Describe& op_value(const char* name, std::function<void(T&, const Value&)> fn) {
         replace(desc_.ops, OpDesc{name, 1, &FieldTraits<Value>::type(),
-                                  [fn](Component& c, const Value& v) { fn(static_cast<T&>(c), v); }});
+                                  [fn](Component& c, const Value& v) {
+                                      fn(static_cast<T&>(c), v);
+                                      return true;
+                                  }});
         return *this;
     }
     Describe& op(const char* name, std::function<void(T&)> fn) {
-        replace(desc_.ops, OpDesc{name, 0, nullptr, [fn](Component& c, const Value&) { fn(static_cast<T&>(c)); }});
+        replace(desc_.ops, OpDesc{name, 0, nullptr, [fn](Component& c, const Value&) {
+                                      fn(static_cast<T&>(c));
+                                      return true;
+                                  }});
         return *this;
     }
     // Everything a base class describes (its describe must be a template over the described type).

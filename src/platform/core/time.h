@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// The physics step of a run that names none, in seconds.
+inline constexpr double kDefaultFixedStep = 0.02;
+
 class Time {
 public:
     float delta_time() const { return in_physics_ ? static_cast<float>(fixed_step_) : static_cast<float>(delta_); }
@@ -27,7 +30,7 @@ public:
 
 private:
     friend class Engine;
-    double delta_ = 0, unscaled_delta_ = 0, fixed_step_ = 0.02;
+    double delta_ = 0, unscaled_delta_ = 0, fixed_step_ = kDefaultFixedStep;
     double time_ = 0, unscaled_time_ = 0, physics_accumulator_ = 0;
     int64_t frame_ = 0;
     float time_scale_ = 1;

@@ -11,10 +11,6 @@ namespace engine {
 Input::Input(Engine& engine) : engine_(engine) {
     state_.set_log(&engine.log());
     state_.set_clock(&engine.time());
-    on_click = [this](const std::string& object) {
-        engine_.log().error(script_place() + ": click \"" + object +
-                            "\": nothing handles clicks in this run");
-    };
     on_call = [this](const std::string& object, const std::string& op, std::optional<std::string> arg) {
         call_object(object, op, arg);
     };
@@ -30,7 +26,11 @@ void Input::play_script(InputScript script) {
     // The player calls through these members, so a handler set later still takes effect.
     player_->on_click = [this](const std::string& object) {
         guarded("click", [&] {
-            if (on_click) on_click(object);
+            if (on_click)
+                on_click(object);
+            else
+                engine_.log().error(script_place() + ": click \"" + object +
+                                    "\": nothing handles clicks in this run");
         });
     };
     player_->on_call = [this](const std::string& object, const std::string& op,

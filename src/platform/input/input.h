@@ -55,8 +55,9 @@ public:
     const InputScriptPlayer* script_player() const { return player_ ? &*player_ : nullptr; }
 
     // Where a script's click, call and quit lines go. They may be replaced at any time.
-    // Defaults: click logs an error (the UI replaces it); call sends the operation as a named message
-    // to the active object of that name, which must have a receiver; quit quits the application.
+    // on_click belongs to the UI's pointer-events service, which presses the named button; unset
+    // (no UI in this run), a click is an error line. call sends the operation as a named message to
+    // the active object of that name, which must have a receiver; quit quits the application.
     std::function<void(const std::string& object)> on_click;
     std::function<void(const std::string& object, const std::string& op, std::optional<std::string> arg)>
         on_call;

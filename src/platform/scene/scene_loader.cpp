@@ -319,7 +319,10 @@ private:
         if (!t) return error(place, "missing \"type\""), nullptr;
         if (!t.is_string()) return error(place / "type", "expected a component type name"), nullptr;
         const TypeDesc* type = session_.registry.find(t.string());
-        if (!type) return error(place / "type", "unknown component type " + in_quotes(t.string())), nullptr;
+        if (!type)
+            return error(place / "type", "unknown component type " + in_quotes(t.string()) +
+                                             ": register it in register_<subsystem>"),
+                   nullptr;
         if (!type->create)
             return error(place / "type", in_quotes(type->name) + " cannot be created (an abstract type)"),
                    nullptr;
@@ -441,33 +444,50 @@ private:
 
     // --- Field values ---------------------------------------------------------------------------
 
+    // Reads a field value by its declared kind; each kind's reader names what the data should hold.
     bool convert(JsonValue j, const FieldType& t, const Place& place, Value& out) {
-        float f[4];
         switch (t.kind) {
             case FieldKind::Bool:
                 if (!j.is_boolean()) return fail(place, "expected true or false");
                 out = Value::of(j.boolean());
                 return true;
-            case FieldKind::Int:
-                return convert_int(j, place, out);
-            case FieldKind::Float: {
-                if (!j.is_number()) return fail(place, "expected a number");
-                double d = j.number();
-                if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return fail(place, "out of range for a float");
-                out = Value::of(d);
-                return true;
-            }
+            case FieldKind::Int: return convert_int(j, place, out);
+            case FieldKind::Float: return convert_float(j, place, out);
             case FieldKind::String:
                 if (!j.is_string()) return fail(place, "expected a string");
                 out = Value::of(std::string(j.string()));
                 return true;
             case FieldKind::Vec2:
+            case FieldKind::Vec3:
+            case FieldKind::Color:
+            case FieldKind::Quat: return convert_vector(j, t.kind, place, out);
+            case FieldKind::Enum: return convert_enum(j, t, place, out);
+            case FieldKind::LayerMask: return convert_mask(j, place, out);
+            case FieldKind::ObjectRef:
+            case FieldKind::ComponentRef: return convert_ref(j, t, place, out);
+            case FieldKind::Asset: return convert_asset(j, t, place, out);
+            case FieldKind::List: return convert_list(j, t, place, out);
+            case FieldKind::Struct: return convert_struct(j, t, place, out);
+            case FieldKind::Any: return convert_any(j, place, out);
+        }
+        return fail(place, "a field of type " + t.name + " cannot be set from scene data");
+    }
+
+    bool convert_float(JsonValue j, const Place& place, Value& out) {
+        if (!j.is_number()) return fail(place, "expected a number");
+        double d = j.number();
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return fail(place, "out of range for a float");
+        out = Value::of(d);
+        return true;
+    }
+
+    // Vectors, colours and rotations: lists of numbers (a rotation as Euler angles).
+    bool convert_vector(JsonValue j, FieldKind kind, const Place& place, Value& out) {
+        float f[4];
+        switch (kind) {
+            case FieldKind::Vec2:
                 if (!numbers(j, 2, f)) return numbers_fail(j, place, "expected [x, y]");
                 out = Value::of(Vec2(f[0], f[1]));
-                return true;
-            case FieldKind::Vec3:
-                if (!numbers(j, 3, f)) return numbers_fail(j, place, "expected [x, y, z]");
-                out = Value::of(Vec3(f[0], f[1], f[2]));
                 return true;
             case FieldKind::Color:
                 if (numbers(j, 4, f))
@@ -481,42 +501,36 @@ private:
                 if (!numbers(j, 3, f)) return numbers_fail(j, place, "expected Euler angles [x, y, z] in degrees");
                 out = Value::of(Vec3(f[0], f[1], f[2]));
                 return true;
-            case FieldKind::Enum:
-                return convert_enum(j, t, place, out);
-            case FieldKind::LayerMask:
-                return convert_mask(j, place, out);
-            case FieldKind::ObjectRef:
-            case FieldKind::ComponentRef:
-                return convert_ref(j, t, place, out);
-            case FieldKind::Asset:
-                return convert_asset(j, t, place, out);
-            case FieldKind::List: {
-                if (!j.is_array()) return fail(place, "expected a list");
-                std::vector<Value> items(j.size());
-                bool ok = true;
-                for (size_t i = 0; i < j.size(); ++i)
-                    ok = convert(j[i], *t.element, place[i], items[i]) && ok;
-                out = Value::of_list(std::move(items));
-                return ok;
-            }
-            case FieldKind::Struct:
-                return convert_struct(j, t, place, out);
-            case FieldKind::Any:
-                if (j.is_null())
-                    out = Value();
-                else if (j.is_boolean())
-                    out = Value::of(j.boolean());
-                else if (auto i = j.integer())
-                    out = Value::of(*i);
-                else if (j.is_number())
-                    out = Value::of(j.number());
-                else if (j.is_string())
-                    out = Value::of(std::string(j.string()));
-                else
-                    return fail(place, "expected null, true or false, a number or a string");
+            default:
+                if (!numbers(j, 3, f)) return numbers_fail(j, place, "expected [x, y, z]");
+                out = Value::of(Vec3(f[0], f[1], f[2]));
                 return true;
         }
-        return fail(place, "a field of type " + t.name + " cannot be set from scene data");
+    }
+
+    bool convert_list(JsonValue j, const FieldType& t, const Place& place, Value& out) {
+        if (!j.is_array()) return fail(place, "expected a list");
+        std::vector<Value> items(j.size());
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) ok = convert(j[i], *t.element, place[i], items[i]) && ok;
+        out = Value::of_list(std::move(items));
+        return ok;
+    }
+
+    bool convert_any(JsonValue j, const Place& place, Value& out) {
+        if (j.is_null())
+            out = Value();
+        else if (j.is_boolean())
+            out = Value::of(j.boolean());
+        else if (auto i = j.integer())
+            out = Value::of(*i);
+        else if (j.is_number())
+            out = Value::of(j.number());
+        else if (j.is_string())
+            out = Value::of(std::string(j.string()));
+        else
+            return fail(place, "expected null, true or false, a number or a string");
+        return true;
     }
 
     bool convert_int(JsonValue j, const Place& place, Value& out) {

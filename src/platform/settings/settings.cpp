@@ -253,6 +253,18 @@ std::string file_uri(const fs::path& full, const char* query) {
 
 Settings::OpenResult Settings::try_open(std::string& reason, bool read_only) {
     values_.clear();
+    if (OpenResult r = connect(read_only, reason); r != OpenResult::Ok) return r;
+    const OpenResult result = read_file(read_only, reason);
+    if (result != OpenResult::Ok || read_only) close_db();
+    return result;
+}
+
+Settings::OpenResult Settings::failure(int rc, std::string message, std::string& reason) {
+    reason = std::move(message);
+    return is_corruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+}
+
+Settings::OpenResult Settings::connect(bool read_only, std::string& reason) {
     std::error_code ec;
     // An absolute name can never be taken for an SQLite "file:" URI.
     const fs::path full = fs::absolute(path_, ec);
@@ -280,134 +292,141 @@ Settings::OpenResult Settings::try_open(std::string& reason, bool read_only) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return OpenResult::Ok;
+}
 
-    // Every query below either succeeds or decides the outcome; the queries are scoped so they are
-    // finalized before a failed connection is closed.
-    auto result = [&]() -> OpenResult {
-        auto failed = [&](const Query& q) {
-            reason = q.error();
-            return is_corruption(q.rc()) ? OpenResult::Corrupt : OpenResult::Failed;
-        };
-        {
-            Query check(db_, "PRAGMA quick_check(1)");
-            if (!check.next()) return failed(check);
-            if (std::string verdict = check.text(0); verdict != "ok") {
-                reason = "integrity check: " + verdict;
-                return OpenResult::Corrupt;
-            }
-        }
-        int64_t version = 0;
-        {
-            Query q(db_, "PRAGMA user_version");
-            if (!q.next()) return failed(q);
-            version = q.integer(0);
-        }
-        if (version > kFormat) {
-            reason = "was written by a newer version of the game (format " + std::to_string(version) + ")";
-            return OpenResult::Newer;
-        }
-        bool empty = true, has_table = false;
-        std::string foreign;
-        {
-            Query q(db_,
-                    "SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-            while (q.next()) {
-                empty = false;
-                const std::string type = q.text(0), name = q.text(1), table = q.text(2);
-                if (type == "table" && name == "settings")
-                    has_table = true;
-                else if (!(type == "index" && table == "settings") && foreign.empty())
-                    foreign = type + " " + in_quotes(name);
-            }
-            if (!q.ok()) return failed(q);
-        }
-        if (empty && read_only) {
-            return OpenResult::Ok;  // nothing stored yet, and nothing can be
-        } else if (empty) {
-            if (int c = sqlite3_exec(db_, kCreateSchema.c_str(), nullptr, nullptr, nullptr); c != SQLITE_OK) {
-                reason = sqlite3_errmsg(db_);
-                return is_corruption(c) ? OpenResult::Corrupt : OpenResult::Failed;
-            }
-        } else if (!foreign.empty()) {
-            reason = "unexpected " + foreign;
+// Every query below either succeeds or decides the outcome; each query is scoped to its function,
+// so it is finalized before a failed connection is closed.
+Settings::OpenResult Settings::read_file(bool read_only, std::string& reason) {
+    if (OpenResult r = check_integrity(reason); r != OpenResult::Ok) return r;
+    bool empty = false;
+    if (OpenResult r = check_schema(empty, reason); r != OpenResult::Ok) return r;
+    if (empty && read_only) return OpenResult::Ok;  // nothing stored yet, and nothing can be
+    if (empty)
+        if (int c = sqlite3_exec(db_, kCreateSchema.c_str(), nullptr, nullptr, nullptr); c != SQLITE_OK)
+            return failure(c, sqlite3_errmsg(db_), reason);
+    if (!read_only)
+        if (OpenResult r = use_wal(reason); r != OpenResult::Ok) return r;
+    std::map<std::string, int, std::less<>> loaded;
+    std::string ignored;
+    if (OpenResult r = read_values(loaded, ignored, reason); r != OpenResult::Ok) return r;
+    if (!read_only)
+        if (OpenResult r = prepare_statements(reason); r != OpenResult::Ok) return r;
+    values_ = std::move(loaded);
+    if (!ignored.empty())
+        log_->warning("settings: " + in_quotes(path_) +
+                      ": ignored entries that do not hold a 32-bit integer (they read as absent): " + ignored);
+    return OpenResult::Ok;
+}
+
+Settings::OpenResult Settings::check_integrity(std::string& reason) {
+    {
+        Query check(db_, "PRAGMA quick_check(1)");
+        if (!check.next()) return failure(check.rc(), check.error(), reason);
+        if (std::string verdict = check.text(0); verdict != "ok") {
+            reason = "integrity check: " + verdict;
             return OpenResult::Corrupt;
-        } else if (!has_table) {
-            reason = "no settings table";
-            return OpenResult::Corrupt;
+        }
+    }
+    Query q(db_, "PRAGMA user_version");
+    if (!q.next()) return failure(q.rc(), q.error(), reason);
+    if (const int64_t version = q.integer(0); version > kFormat) {
+        reason = "was written by a newer version of the game (format " + std::to_string(version) + ")";
+        return OpenResult::Newer;
+    }
+    return OpenResult::Ok;
+}
+
+// A file holds our one table (and its indexes) and nothing else, or is empty (`empty`).
+Settings::OpenResult Settings::check_schema(bool& empty, std::string& reason) {
+    empty = true;
+    bool has_table = false;
+    std::string foreign;
+    {
+        Query q(db_, "SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        while (q.next()) {
+            empty = false;
+            const std::string type = q.text(0), name = q.text(1), table = q.text(2);
+            if (type == "table" && name == "settings")
+                has_table = true;
+            else if (!(type == "index" && table == "settings") && foreign.empty())
+                foreign = type + " " + in_quotes(name);
+        }
+        if (!q.ok()) return failure(q.rc(), q.error(), reason);
+    }
+    if (empty) return OpenResult::Ok;
+    if (!foreign.empty()) {
+        reason = "unexpected " + foreign;
+        return OpenResult::Corrupt;
+    }
+    if (!has_table) {
+        reason = "no settings table";
+        return OpenResult::Corrupt;
+    }
+    Query q(db_, "PRAGMA table_info(settings)");
+    int columns = 0;
+    bool layout = true;
+    while (q.next()) {
+        const std::string name = q.text(1);
+        const int64_t pk = q.integer(5);
+        ++columns;
+        layout = layout && ((name == "key" && pk == 1) || (name == "value" && pk == 0));
+    }
+    if (!q.ok()) return failure(q.rc(), q.error(), reason);
+    if (!layout || columns != 2) {
+        reason = "the settings table does not have exactly the columns key (primary key) and value";
+        return OpenResult::Corrupt;
+    }
+    return OpenResult::Ok;
+}
+
+Settings::OpenResult Settings::use_wal(std::string& reason) {
+    // WAL keeps each commit to an append without a sync, which is what makes a write per change
+    // cheap; a file system without WAL support stays on the rollback journal, which is slower but
+    // just as safe.
+    if (int c = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr); is_corruption(c)) {
+        reason = sqlite3_errmsg(db_);
+        return OpenResult::Corrupt;
+    }
+    sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    return OpenResult::Ok;
+}
+
+Settings::OpenResult Settings::prepare_statements(std::string& reason) {
+    const struct {
+        sqlite3_stmt** st;
+        const char* sql;
+    } statements[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&upsert_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&erase_, "DELETE FROM settings WHERE key = ?1"},
+        {&clear_, "DELETE FROM settings"},
+    };
+    for (const auto& s : statements)
+        if (int c = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr); c != SQLITE_OK)
+            return failure(c, sqlite3_errmsg(db_), reason);
+    return OpenResult::Ok;
+}
+
+// Entries that are not a text key with a 32-bit integer are left out and named in `ignored`.
+Settings::OpenResult Settings::read_values(std::map<std::string, int, std::less<>>& loaded, std::string& ignored,
+                                           std::string& reason) {
+    Query q(db_, "SELECT key, value FROM settings");
+    while (q.next()) {
+        const bool text_key = q.type(0) == SQLITE_TEXT;
+        const std::string key = text_key ? q.text(0) : std::string();
+        const int64_t v = q.integer(1);
+        if (text_key && q.type(1) == SQLITE_INTEGER && v >= INT32_MIN && v <= INT32_MAX) {
+            loaded.emplace(key, static_cast<int>(v));
         } else {
-            Query q(db_, "PRAGMA table_info(settings)");
-            int columns = 0;
-            bool layout = true;
-            while (q.next()) {
-                const std::string name = q.text(1);
-                const int64_t pk = q.integer(5);
-                ++columns;
-                layout = layout && ((name == "key" && pk == 1) || (name == "value" && pk == 0));
-            }
-            if (!q.ok()) return failed(q);
-            if (!layout || columns != 2) {
-                reason = "the settings table does not have exactly the columns key (primary key) and value";
-                return OpenResult::Corrupt;
-            }
+            ignored += ignored.empty() ? "" : ", ";
+            ignored += text_key ? in_quotes(key) : "(a key that is not text)";
         }
-
-        // WAL keeps each commit to an append without a sync, which is what makes a write per
-        // change cheap; a file system without WAL support stays on the rollback journal, which is
-        // slower but just as safe.
-        if (!read_only) {
-            if (int c = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr); is_corruption(c)) {
-                reason = sqlite3_errmsg(db_);
-                return OpenResult::Corrupt;
-            }
-            sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-        }
-
-        std::map<std::string, int, std::less<>> loaded;
-        std::string ignored;
-        {
-            Query q(db_, "SELECT key, value FROM settings");
-            while (q.next()) {
-                const bool text_key = q.type(0) == SQLITE_TEXT;
-                const std::string key = text_key ? q.text(0) : std::string();
-                const int64_t v = q.integer(1);
-                if (text_key && q.type(1) == SQLITE_INTEGER && v >= INT32_MIN && v <= INT32_MAX) {
-                    loaded.emplace(key, static_cast<int>(v));
-                } else {
-                    ignored += ignored.empty() ? "" : ", ";
-                    ignored += text_key ? in_quotes(key) : "(a key that is not text)";
-                }
-            }
-            if (!q.ok()) return failed(q);
-        }
-
-        const struct {
-            sqlite3_stmt** st;
-            const char* sql;
-        } statements[] = {
-            {&begin_, "BEGIN IMMEDIATE"},
-            {&commit_, "COMMIT"},
-            {&upsert_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
-            {&erase_, "DELETE FROM settings WHERE key = ?1"},
-            {&clear_, "DELETE FROM settings"},
-        };
-        for (const auto& s : statements) {
-            if (read_only) break;
-            if (int c = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr); c != SQLITE_OK) {
-                reason = sqlite3_errmsg(db_);
-                return is_corruption(c) ? OpenResult::Corrupt : OpenResult::Failed;
-            }
-        }
-
-        values_ = std::move(loaded);
-        if (!ignored.empty())
-            log_->warning("settings: " + in_quotes(path_) +
-                          ": ignored entries that do not hold a 32-bit integer (they read as absent): " + ignored);
-        return OpenResult::Ok;
-    }();
-
-    if (result != OpenResult::Ok || read_only) close_db();
-    return result;
+    }
+    if (!q.ok()) return failure(q.rc(), q.error(), reason);
+    return OpenResult::Ok;
 }
 
 void Settings::close_db() {

@@ -76,6 +76,16 @@ private:
     void open();
     // `read_only`: read the values of a file this process cannot write, and leave it closed.
     OpenResult try_open(std::string& reason, bool read_only = false);
+    // The steps of try_open, each setting `reason` when it does not return Ok.
+    OpenResult connect(bool read_only, std::string& reason);
+    OpenResult read_file(bool read_only, std::string& reason);
+    OpenResult check_integrity(std::string& reason);  // and a format this version can read
+    OpenResult check_schema(bool& empty, std::string& reason);
+    OpenResult use_wal(std::string& reason);
+    OpenResult read_values(std::map<std::string, int, std::less<>>& loaded, std::string& ignored,
+                           std::string& reason);
+    OpenResult prepare_statements(std::string& reason);
+    static OpenResult failure(int rc, std::string message, std::string& reason);
     bool open_read_only(const std::string& why);
     void end_batch();
     void close_db();

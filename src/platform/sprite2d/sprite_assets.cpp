@@ -104,12 +104,13 @@ std::optional<T> parse_list(std::string_view text, const std::string& origin, st
         if (error) *error = origin + ": " + (place.empty() ? "" : place + ": ") + problem;
         return std::optional<T>();
     };
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return fail("", "malformed JSON at byte " + std::to_string(e.byte));
+    std::string malformed;
+    const std::optional<json> parsed = parse_asset_json<json>(origin, text, malformed);
+    if (!parsed) {
+        if (error) *error = malformed;
+        return std::optional<T>();
     }
+    const json& root = *parsed;
     try {
         const json& list = top_list(root, key);
         T out;
@@ -166,12 +167,12 @@ const T* SpriteAssets::load(std::map<std::string, std::unique_ptr<T>, std::less<
     std::string error;
     const auto text = read_asset_text(engine_, path, error);
     if (!text) {
-        engine_.log().error(path + ": " + error);
+        engine_.log().warning(path + ": " + error);
         return nullptr;
     }
     std::optional<T> parsed = parse(*text, path, &error);
     if (!parsed) {
-        engine_.log().error(error);
+        engine_.log().warning(error);
         return nullptr;
     }
     parsed->path = path;

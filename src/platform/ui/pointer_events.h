@@ -13,7 +13,8 @@
 // count as a tap on the world.
 //
 // The service exists once something installs it: every Canvas and Button does, and a runner whose
-// scenes pick colliders without any UI calls install_pointer_events at start.
+// scenes pick colliders without any UI calls install_pointer_events at start. It is also the one
+// handler of an input script's "click" lines (Input::on_click).
 #pragma once
 #include <string>
 #include <string_view>

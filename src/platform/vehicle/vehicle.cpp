@@ -131,7 +131,8 @@ float Vehicle::held(const Ref<GameObject>& widget) const {
     const Registry& registry = engine().registry();
     for (const auto& c : o->components()) {
         if (!c || !c->is_active_and_enabled()) continue;
-        const TypeDesc* type = registry.find(std::type_index(typeid(*c)));
+        const Component& component = *c;  // typeid of a plain reference: no call inside typeid
+        const TypeDesc* type = registry.find(std::type_index(typeid(component)));
         const FieldDesc* field = type ? type->field("input") : nullptr;
         if (!field) continue;
         const Value v = field->get(*c);

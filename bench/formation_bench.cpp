@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "allocation_counter.h"
+#include "allocations.h"
 #include "core/engine.h"
 #include "formation/AgentMain.h"
 #include "formation/LdrCreate.h"
@@ -100,9 +100,9 @@ std::unique_ptr<Engine> squads(int leaders, bool nav, bool colliders = true) {
 void run_frames(benchmark::State& state, Engine& e) {
     uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
-        const uint64_t before = allocations_so_far();
+        const uint64_t before = bench_allocation_count();
         e.step_frame();
-        allocations += allocations_so_far() - before;
+        allocations += bench_allocation_count() - before;
         ++frames;
     }
     state.counters["agents"] = static_cast<double>(e.find_all_with_tag("Leader").size() * 10);
