@@ -130,7 +130,8 @@ TEST_F(Mission0EndToEnd, a_mission_lost_on_time_shows_the_failure_panel_and_keep
 }
 
 TEST_F(Mission0EndToEnd, fingers_on_the_on_screen_controls_alone_win_mission_0) {
-    // Nothing but pointer lines: the buttons are tapped, the stick held, the look pad dragged.
+    // Nothing but pointer lines: the buttons are tapped, the stick held, the look pad dragged. The
+    // script says the screen it was written on, so it plays the same in a smaller window.
     int pointer_lines = 0;
     for (const iwtest::ScriptLine& line : iwtest::demo_script("mission0_touch.input")) {
         EXPECT_TRUE(line.action == "pointer" || line.action == "quit") << line.text;
@@ -138,7 +139,7 @@ TEST_F(Mission0EndToEnd, fingers_on_the_on_screen_controls_alone_win_mission_0) 
     }
     EXPECT_GT(pointer_lines, 100);
 
-    RunResult r = run("mission0_touch.input", {"GamePlay"});
+    RunResult r = run("mission0_touch.input", {"GamePlay", "--screen", "1280x720"});
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(at("error:"), std::string::npos) << log;
     EXPECT_EQ(at("warning:"), std::string::npos) << log;

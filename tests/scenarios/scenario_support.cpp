@@ -55,6 +55,7 @@ std::vector<ScriptLine> demo_script(const std::string& name) {
     std::vector<ScriptLine> lines;
     std::istringstream script(text);
     for (std::string line; std::getline(script, line);) {
+        if (line.starts_with("screen ")) continue;  // the screen the script was written on, no action
         std::istringstream words(line.substr(0, line.find('#')));
         std::string time, action;
         if (words >> time >> action) lines.push_back({action, line});

@@ -173,6 +173,7 @@ def main():
                 "# one of them changes. Where each mission is played:\n")
         for note in notes:
             f.write(f"#   {note}\n")
+        f.write("screen 1920x1080\n")  # pointer positions are scaled from it to the screen played on
         f.write("\n".join(f"{fmt(t)} {a}" for t, a in lines) + "\n")
 
 

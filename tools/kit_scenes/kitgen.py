@@ -109,6 +109,8 @@ class InputScript:
 
     def __init__(self, title, width=SCREEN_W, height=SCREEN_H, ortho_size=ORTHO_SIZE):
         self.lines = ["# " + line for line in title.strip().splitlines()]
+        # Pointer positions are in this screen's pixels; played on another size they are scaled.
+        self.lines.append("screen %dx%d" % (width, height))
         self.frame = 30
         self.at = (0.0, 0.0)
         self.width, self.height, self.scale = width, height, height / (2 * ortho_size)

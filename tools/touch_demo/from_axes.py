@@ -129,7 +129,8 @@ def main():
             "#   ironwing run GamePlay --settings fresh.db --input data/demo/mission0_touch.input --dump touch.json\n"
             "# Finger 2 taps OK and the fly button, finger 0 holds the stick pushed up, finger 1 drags\n"
             "# over the look pad for the turns and the climbs, a frame at a time; at the end finger 2\n"
-            "# taps Next on the completion panel.\n")
+            "# taps Next on the completion panel.\n"
+            "screen 1920x1080\n")
         out.write("\n".join(body) + "\n")
 
 
