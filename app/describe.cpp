@@ -14,7 +14,8 @@ namespace {
 
 // A table cell: pipes would end the cell early.
 std::string cell(std::string text) {
-    for (size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at + 2)) text.replace(at, 1, "\\|");
+    for (size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at + 2))
+        text.replace(at, 1, "\\|");
     return text;
 }
 

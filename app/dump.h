@@ -17,7 +17,7 @@ namespace engine {
 class Engine;
 struct FieldType;
 struct Value;
-}
+}  // namespace engine
 
 namespace ironwing {
 

@@ -15,11 +15,11 @@ namespace {
 
 // The keys the on-screen controls emulate, camera keys included.
 const engine::KeyCode kKeys[] = {
-    engine::KeyCode::W, engine::KeyCode::A, engine::KeyCode::S, engine::KeyCode::D, engine::KeyCode::Q,
-    engine::KeyCode::C, engine::KeyCode::Z, engine::KeyCode::E, engine::KeyCode::X, engine::KeyCode::V,
-    engine::KeyCode::LeftShift, engine::KeyCode::H, engine::KeyCode::J, engine::KeyCode::K,
-    engine::KeyCode::L, engine::KeyCode::P, engine::KeyCode::G, engine::KeyCode::Alpha1,
-    engine::KeyCode::Alpha2, engine::KeyCode::Alpha3};
+    engine::KeyCode::W, engine::KeyCode::A,      engine::KeyCode::S,         engine::KeyCode::D,
+    engine::KeyCode::Q, engine::KeyCode::C,      engine::KeyCode::Z,         engine::KeyCode::E,
+    engine::KeyCode::X, engine::KeyCode::V,      engine::KeyCode::LeftShift, engine::KeyCode::H,
+    engine::KeyCode::J, engine::KeyCode::K,      engine::KeyCode::L,         engine::KeyCode::P,
+    engine::KeyCode::G, engine::KeyCode::Alpha1, engine::KeyCode::Alpha2,    engine::KeyCode::Alpha3};
 const char* const kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 
 void collect_buttons(engine::GameObject& o, std::vector<engine::GameObject*>& out) {
@@ -41,8 +41,8 @@ long resident_mib() {
 void Monkey::act(engine::Engine& engine) {
     // Every minute of frames, so a soak shows whether memory stays flat.
     if (engine.time().frame_count() % 3600 == 0)
-        engine.log().info("monkey: frame " + std::to_string(engine.time().frame_count()) + ", resident memory " +
-                          std::to_string(resident_mib()) + " MiB");
+        engine.log().info("monkey: frame " + std::to_string(engine.time().frame_count()) +
+                          ", resident memory " + std::to_string(resident_mib()) + " MiB");
     engine::InputState& input = engine.service<engine::Input>().state();
     for (int key : held_keys_) input.release_key(static_cast<engine::KeyCode>(key));
     held_keys_.clear();

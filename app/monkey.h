@@ -30,7 +30,7 @@ private:
     int drag_frames_ = 0;            // frames left of the finger's current drag
     float drag_x_ = 0, drag_y_ = 0;  // where it is, in pixels
     float drag_dx_ = 0, drag_dy_ = 0;
-    std::vector<int> held_keys_;     // keys to release next frame
+    std::vector<int> held_keys_;  // keys to release next frame
 };
 
 }  // namespace ironwing

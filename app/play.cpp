@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -13,8 +13,8 @@
 #include "audio/audio_playback.h"
 #include "camera/line_renderer.h"
 #include "core/engine.h"
-#include "input/input.h"
 #include "formation_view.h"
+#include "input/input.h"
 #include "record.h"
 #include "render/audio_device.h"
 #include "render/frame_renderer.h"
@@ -72,9 +72,10 @@ std::string replay_command(engine::Engine& engine, const RunOptions& o) {
     c << "ironwing run";
     if (!o.scene.empty()) c << ' ' << o.scene;
     if (!o.data.empty()) c << " --data " << o.data.string();
-    c << " --fps " << o.fps << " --fixed-step " << o.fixed_step << " --screen " << engine.app().screen_width() << 'x'
-      << engine.app().screen_height() << " --seed " << o.seed << " --ads "
-      << (o.ads.empty() ? engine::AdSimulator::modes().front() : std::string_view(o.ads)) << " --settings NEW_FILE";
+    c << " --fps " << o.fps << " --fixed-step " << o.fixed_step << " --screen " << engine.app().screen_width()
+      << 'x' << engine.app().screen_height() << " --seed " << o.seed << " --ads "
+      << (o.ads.empty() ? engine::AdSimulator::modes().front() : std::string_view(o.ads))
+      << " --settings NEW_FILE";
     for (const auto& [key, value] : engine.service<engine::StoredSettings>().all())
         c << " --set " << key << '=' << value;
     c << " --input " << o.record.string();
@@ -86,7 +87,11 @@ class EventRouter {
 public:
     EventRouter(engine::Engine& engine, engine::Inspector* inspector, engine::InputMapper& mapper,
                 engine::TextEntry& typing, engine::FrameRenderer& renderer, InputRecorder& recorder)
-        : engine_(engine), inspector_(inspector), mapper_(mapper), typing_(typing), renderer_(renderer),
+        : engine_(engine),
+          inspector_(inspector),
+          mapper_(mapper),
+          typing_(typing),
+          renderer_(renderer),
           recorder_(recorder) {}
 
     void route(const engine::WindowEvent& e) {
@@ -257,7 +262,8 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
         engine.step_frame();  // draws in frame step 9
         typing.after_frame();
         if (playback) playback->update();
-        if (inspector && engine.time().frame_count() == 2) warn_unoffered_views(engine, inspector->debug_views());
+        if (inspector && engine.time().frame_count() == 2)
+            warn_unoffered_views(engine, inspector->debug_views());
         end_of_frame();
         if (engine.app().quit_requested() || out_of_frames()) ended = true;
     };
@@ -267,8 +273,9 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
         if (poll.resized) {
             resize();
             if (recorder.is_open())
-                engine.log().warning("record: the window was resized to " + std::to_string(engine.app().screen_width()) +
-                                     "x" + std::to_string(engine.app().screen_height()) +
+                engine.log().warning("record: the window was resized to " +
+                                     std::to_string(engine.app().screen_width()) + "x" +
+                                     std::to_string(engine.app().screen_height()) +
                                      "; the replay keeps the size it started with");
         }
         if (poll.inspector && inspector) inspector->toggle();
@@ -294,12 +301,14 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
                 engine.log().info("window: no physics step runs while the game holds its time scale at 0");
             } else {
                 const int64_t before = steps.steps;
-                for (int i = 0; i < kMostFramesForAStep && steps.steps == before && !ended; ++i, ++run) run_frame();
+                for (int i = 0; i < kMostFramesForAStep && steps.steps == before && !ended; ++i, ++run)
+                    run_frame();
             }
         }
         if (run == 0) renderer.on_render();  // the same frame again, as the inspector or free camera see it
         if (inspector) {
-            for (int64_t s = inspector->physics_steps(); s < steps.steps; ++s) inspector->count_physics_step();
+            for (int64_t s = inspector->physics_steps(); s < steps.steps; ++s)
+                inspector->count_physics_step();
             inspector->draw();
         }
 
@@ -322,8 +331,8 @@ int play_in_window(engine::Engine& engine, const RunOptions& o, int64_t limit, c
     }
     if (recorder.is_open()) {
         recorder.finish(engine.time().frame_count());
-        engine.log().info("record: " + o.record.string() + " (" + std::to_string(engine.time().frame_count()) +
-                          " frames)");
+        engine.log().info("record: " + o.record.string() + " (" +
+                          std::to_string(engine.time().frame_count()) + " frames)");
     }
     return 0;
 }

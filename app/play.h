@@ -13,7 +13,7 @@
 namespace engine {
 class Engine;
 class LogHistory;
-}
+}  // namespace engine
 
 namespace ironwing {
 
@@ -21,6 +21,7 @@ namespace ironwing {
 // written). Returns an exit status: 0, 1 when no window or GL context could be had, 2 when the
 // recording cannot be written.
 int play_in_window(engine::Engine& engine, const RunOptions& options, int64_t limit,
-                   const engine::LogHistory& log, const std::function<void()>& end_of_frame, std::ostream& err);
+                   const engine::LogHistory& log, const std::function<void()>& end_of_frame,
+                   std::ostream& err);
 
 }  // namespace ironwing

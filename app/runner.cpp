@@ -1,5 +1,7 @@
 #include "runner.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -9,18 +11,16 @@
 #include <ostream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "adnet/ad_simulator.h"
 #include "core/engine.h"
 #include "describe.h"
 #include "dump.h"
-#include "play.h"
-#include "render/debug_views.h"
-#include "render/inspector.h"
 #include "input/input.h"
 #include "monkey.h"
+#include "play.h"
 #include "register_all.h"
+#include "render/debug_views.h"
+#include "render/inspector.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_manager.h"
 #include "settings/stored_settings.h"
@@ -59,7 +59,8 @@ std::string quoted(const std::string& s) {
 using OptionReader = std::function<std::string(const std::string& value, RunOptions& o)>;
 
 std::string read_positive(const std::string& v, double& out, double most, const char* what) {
-    if (!whole_double(v, out) || out <= 0 || out > most) return std::string("expects ") + what + ", not " + quoted(v);
+    if (!whole_double(v, out) || out <= 0 || out > most)
+        return std::string("expects ") + what + ", not " + quoted(v);
     return "";
 }
 
@@ -94,8 +95,10 @@ const std::map<std::string, OptionReader>& option_readers() {
              o.frames = n;
              return std::string();
          }},
-        {"--fps", [](const std::string& v,
-                     RunOptions& o) { return read_positive(v, o.fps, kMaxFps, "a frame rate above 0, at most 1000"); }},
+        {"--fps",
+         [](const std::string& v, RunOptions& o) {
+             return read_positive(v, o.fps, kMaxFps, "a frame rate above 0, at most 1000");
+         }},
         {"--fixed-step",
          [](const std::string& v, RunOptions& o) {
              return read_positive(v, o.fixed_step, kMaxFixedStep, "a step in seconds above 0, at most 1");
@@ -135,7 +138,8 @@ const std::map<std::string, OptionReader>& option_readers() {
              if (!o.window) return std::string("needs a window: use ironwing play");
              engine::DebugViews views;
              std::string why;
-             if (!engine::parse_debug_views(v, views, &why)) return "expects " + std::string(engine::debug_view_names()) + ": " + why;
+             if (!engine::parse_debug_views(v, views, &why))
+                 return "expects " + std::string(engine::debug_view_names()) + ": " + why;
              return o.debug_views = v, std::string();
          }},
         {"--ads",
@@ -248,15 +252,22 @@ std::string usage() {
            "  --frames N        run N frames; with --seconds, whichever ends first. Without either the\n"
            "                    run lasts until the game quits (an input script's quit)\n"
            "  --fps N           frames per second (default 60)\n"
-           "  --fixed-step S    physics step in seconds (default " + number_text(engine::kDefaultFixedStep) + ")\n"
-           "  --screen WxH      screen size in pixels (default " + std::to_string(engine::kDefaultScreenWidth) + "x" +
-           std::to_string(engine::kDefaultScreenHeight) + "; a window: 1280x720)\n"
+           "  --fixed-step S    physics step in seconds (default " +
+           number_text(engine::kDefaultFixedStep) +
+           ")\n"
+           "  --screen WxH      screen size in pixels (default " +
+           std::to_string(engine::kDefaultScreenWidth) + "x" + std::to_string(engine::kDefaultScreenHeight) +
+           "; a window: 1280x720)\n"
            "  --seed N          random seed (default 0)\n"
            "  --input FILE      an input script to play\n"
            "  --log FILE        where the log goes (default: standard output)\n"
            "  --dump FILE       a JSON state dump written at the end\n"
-           "  --ads MODE        how the ad networks answer: " + engine::AdSimulator::mode_list() + "\n"
-           "                    (default " + std::string(engine::AdSimulator::modes().front()) + ")\n"
+           "  --ads MODE        how the ad networks answer: " +
+           engine::AdSimulator::mode_list() +
+           "\n"
+           "                    (default " +
+           std::string(engine::AdSimulator::modes().front()) +
+           ")\n"
            "  --screenshot T FILE  (play) write the frame at T seconds as a PNG (repeatable; unscaled\n"
            "                    seconds since the start, as input scripts count them); without\n"
            "                    --seconds or --frames the window closes after the last one.\n"
@@ -279,7 +290,8 @@ static std::string read_screenshot(const std::vector<std::string>& args, size_t&
     if (!o.window) return "needs a window: use ironwing play";
     if (i + 2 >= args.size()) return "expects a time and a file";
     double t = 0;
-    if (!whole_double(args[i + 1], t) || t < 0) return "expects a time in seconds, not " + quoted(args[i + 1]);
+    if (!whole_double(args[i + 1], t) || t < 0)
+        return "expects a time in seconds, not " + quoted(args[i + 1]);
     o.screenshots.push_back({t, args[i + 2]});
     i += 2;
     return "";
@@ -324,7 +336,8 @@ ParsedRun parse_run_arguments(const std::vector<std::string>& args, bool window)
         if (std::string why = reader->second(value, parsed.options); !why.empty())
             return parsed.error = name + " " + why, parsed;
     }
-    if (window && !parsed.options.screen_given) parsed.options.screen_width = 1280, parsed.options.screen_height = 720;
+    if (window && !parsed.options.screen_given)
+        parsed.options.screen_width = 1280, parsed.options.screen_height = 720;
     return parsed;
 }
 
@@ -342,9 +355,12 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         const std::filesystem::path folder = o.dump.parent_path().empty() ? "." : o.dump.parent_path();
         std::error_code ec;
         std::string why;
-        if (!std::filesystem::is_directory(folder, ec)) why = "there is no folder " + folder.string();
-        else if (::access(folder.c_str(), W_OK) != 0) why = "the folder " + folder.string() + " is not writable";
-        else if (std::filesystem::is_directory(o.dump, ec)) why = "it is a folder";
+        if (!std::filesystem::is_directory(folder, ec))
+            why = "there is no folder " + folder.string();
+        else if (::access(folder.c_str(), W_OK) != 0)
+            why = "the folder " + folder.string() + " is not writable";
+        else if (std::filesystem::is_directory(o.dump, ec))
+            why = "it is a folder";
         if (!why.empty()) return bad_arguments("--dump: cannot write " + o.dump.string() + ": " + why, err);
     }
     LogTarget log(out);
@@ -374,7 +390,9 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (o.monkey) monkey.emplace(*o.monkey);
     const int64_t limit = frame_limit(o);
     if (o.window) {
-        if (int status = play_in_window(engine, o, limit, history, [&log] { log.flush(); }, err); status != kOk)
+        if (int status = play_in_window(
+                engine, o, limit, history, [&log] { log.flush(); }, err);
+            status != kOk)
             return log.flush(), status;
     } else {
         while (limit < 0 || engine.time().frame_count() < limit) {
@@ -408,7 +426,8 @@ int main_entry(const std::vector<std::string>& argv, std::ostream& out, std::ost
             describe_components(registry, out);
             return kOk;
         }
-        if (command != "run" && command != "play") return bad_arguments("unknown command " + quoted(command), err);
+        if (command != "run" && command != "play")
+            return bad_arguments("unknown command " + quoted(command), err);
         ParsedRun parsed = parse_run_arguments({argv.begin() + 2, argv.end()}, command == "play");
         if (!parsed.error.empty()) return bad_arguments(parsed.error, err);
         if (parsed.help) return out << usage(), kOk;

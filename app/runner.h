@@ -34,9 +34,9 @@ struct RunOptions {
     int screen_width = engine::kDefaultScreenWidth, screen_height = engine::kDefaultScreenHeight;
     uint64_t seed = 0;
     std::filesystem::path input, log, dump;
-    std::string ads;  // "" leaves the ad networks in their default mode
-    bool window = false;          // `play`
-    bool screen_given = false;    // --screen was on the command line (a window has its own default)
+    std::string ads;            // "" leaves the ad networks in their default mode
+    bool window = false;        // `play`
+    bool screen_given = false;  // --screen was on the command line (a window has its own default)
     std::vector<Screenshot> screenshots;
     std::filesystem::path record;    // play: what the player did, as an input script
     bool inspector = false;          // play: the inspector open from the start

@@ -33,10 +33,18 @@ void add_spinners(Engine& e, int count, std::vector<Component*>& out) {
         GameObject& o = e.create_object("s");
         Component* c = nullptr;
         switch (k) {
-            case 0: c = &o.add_component<Spinner<1>>(); break;
-            case 1: c = &o.add_component<Spinner<2>>(); break;
-            case 2: c = &o.add_component<Spinner<3>>(); break;
-            default: c = &o.add_component<Spinner<4>>(); break;
+            case 0:
+                c = &o.add_component<Spinner<1>>();
+                break;
+            case 1:
+                c = &o.add_component<Spinner<2>>();
+                break;
+            case 2:
+                c = &o.add_component<Spinner<3>>();
+                break;
+            default:
+                c = &o.add_component<Spinner<4>>();
+                break;
         }
         out.push_back(c);
     }
@@ -86,8 +94,9 @@ void BM_ResumeRoutinesWaitingOneFrame10k(benchmark::State& state) {
     e.step_frame();
     for (auto _ : state) e.step_frame();
     state.SetItemsProcessed(state.iterations() * 10000);
-    state.counters["ns_per_routine"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * 10000), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * 10000),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResumeRoutinesWaitingOneFrame10k)->Unit(benchmark::kMicrosecond);
 

@@ -69,18 +69,24 @@ void run(benchmark::State& state, bool chasing) {
     Arena a = arena(static_cast<int>(state.range(0)), chasing);
     auto frame = [&] {
         a.angle += 6.0 / 20.0 / 60.0;  // 6 m/s round a 20 m circle
-        a.fighter->set_position({static_cast<float>(20 * std::cos(a.angle)), 0, static_cast<float>(20 * std::sin(a.angle))});
+        a.fighter->set_position(
+            {static_cast<float>(20 * std::cos(a.angle)), 0, static_cast<float>(20 * std::sin(a.angle))});
         a.e->step_frame();
     };
     for (int i = 0; i < 120; ++i) frame();  // settle: every enemy has made its first path
     for (auto _ : state) frame();
     int moving = 0;
-    for (MeleeAIEnemy* e : a.enemies) moving += e->state == MeleeAIState::Chase || e->state == MeleeAIState::Attack;
+    for (MeleeAIEnemy* e : a.enemies)
+        moving += e->state == MeleeAIState::Chase || e->state == MeleeAIState::Attack;
     state.counters["chasing"] = moving;
 }
 
-void BM_MeleeEnemiesChasing(benchmark::State& state) { run(state, true); }
-void BM_MeleeEnemiesIdle(benchmark::State& state) { run(state, false); }
+void BM_MeleeEnemiesChasing(benchmark::State& state) {
+    run(state, true);
+}
+void BM_MeleeEnemiesIdle(benchmark::State& state) {
+    run(state, false);
+}
 
 BENCHMARK(BM_MeleeEnemiesChasing)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeleeEnemiesIdle)->Arg(50)->Unit(benchmark::kMicrosecond);

@@ -50,7 +50,8 @@ struct City {
         engine.run_frames(3);  // let the broadphase settle its static tree
         std::uniform_real_distribution<float> street(1, 20), turn(-1, 1), tilt(-0.3f, 0.3f);
         for (int i = 0; i < kRays; ++i)
-            rays.push_back({{across(rng), street(rng), across(rng)}, Vec3(turn(rng), tilt(rng), turn(rng)).normalized()});
+            rays.push_back({{across(rng), street(rng), across(rng)},
+                            Vec3(turn(rng), tilt(rng), turn(rng)).normalized()});
     }
     PhysicsWorld& world() { return engine.service<PhysicsWorld>(); }
 };
@@ -130,7 +131,8 @@ Yard& yard() {
 void BM_Step500Resting_Asleep(benchmark::State& state) {
     Yard& y = yard();
     for (auto _ : state) y.world().on_physics_step(0.02f);
-    state.counters["asleep"] = static_cast<double>(std::count_if(y.bodies.begin(), y.bodies.end(), [](Body* b) { return b->is_sleeping(); }));
+    state.counters["asleep"] = static_cast<double>(
+        std::count_if(y.bodies.begin(), y.bodies.end(), [](Body* b) { return b->is_sleeping(); }));
 }
 BENCHMARK(BM_Step500Resting_Asleep)->Unit(benchmark::kMicrosecond);
 

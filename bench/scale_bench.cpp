@@ -33,7 +33,9 @@ EngineConfig no_physics_config() {
     return c;
 }
 
-void quiet(Engine& e) { e.log().set_sink([](const LogLine&) {}); }
+void quiet(Engine& e) {
+    e.log().set_sink([](const LogLine&) {});
+}
 
 // A component with no hooks at all: scenery, data holders, colliders of static buildings.
 struct Inert : Component {
@@ -214,28 +216,32 @@ struct Game {
 // "GamePlay" with `boxes` static boxes (collider and renderer) on a grid beside the mission area,
 // written once to a scene file of its own.
 std::filesystem::path gameplay_with_boxes(int boxes) {
-    const auto file = std::filesystem::temp_directory_path() / ("ironwing-GamePlay-" + std::to_string(boxes) + ".json");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("ironwing-GamePlay-" + std::to_string(boxes) + ".json");
     if (std::filesystem::exists(file)) return file;
     std::ifstream in(std::filesystem::path(IW_SOURCE_DATA_DIR) / "scenes" / "GamePlay.json");
     nlohmann::json scene = nlohmann::json::parse(in);
     const int side = static_cast<int>(std::ceil(std::sqrt(boxes)));
     for (int i = 0; i < boxes; ++i) {
-        scene["objects"].push_back({{"name", "Block"},
-                                    {"position", {600 + (i % side) * 6, 5, 600 + (i / side) * 6}},
-                                    {"components",
-                                     {{{"type", "BoxCollider"}, {"size", {4, 10, 4}}},
-                                      {{"type", "Renderer"}, {"shape", "box"}}}}});
+        scene["objects"].push_back(
+            {{"name", "Block"},
+             {"position", {600 + (i % side) * 6, 5, 600 + (i / side) * 6}},
+             {"components",
+              {{{"type", "BoxCollider"}, {"size", {4, 10, 4}}}, {{"type", "Renderer"}, {"shape", "box"}}}}});
     }
     std::ofstream(file) << scene.dump();
     return file;
 }
 
-std::filesystem::path gameplay_file() { return std::filesystem::path(IW_SOURCE_DATA_DIR) / "scenes" / "GamePlay.json"; }
+std::filesystem::path gameplay_file() {
+    return std::filesystem::path(IW_SOURCE_DATA_DIR) / "scenes" / "GamePlay.json";
+}
 
 void BM_GamePlay_Frame(benchmark::State& state) {
     const int boxes = static_cast<int>(state.range(0));
     Game g("frame");
-    if (!g.load(boxes ? gameplay_with_boxes(boxes) : gameplay_file())) return state.SkipWithError("load failed");
+    if (!g.load(boxes ? gameplay_with_boxes(boxes) : gameplay_file()))
+        return state.SkipWithError("load failed");
     g.play_to(7);
     for (auto _ : state) g.engine->step_frame();
 }

@@ -39,7 +39,10 @@ void BM_Tweens10kMoves(benchmark::State& state) {
     for (int i = 0; i < kTweens; ++i) {
         GameObject& o = e.create_object("o");
         o.set_position({float(i % 100), float(i / 100), 0});
-        tw::move_to(o, {{"x", -5.0f}, {"y", 5.0f}, {"time", 1e6f}, {"easeType", "easeInOutQuad"},
+        tw::move_to(o, {{"x", -5.0f},
+                        {"y", 5.0f},
+                        {"time", 1e6f},
+                        {"easeType", "easeInOutQuad"},
                         {"onComplete", "changePositon"}});
     }
     measure(state, e.service<tw::Tweens>());
@@ -59,7 +62,9 @@ void BM_Tweens10kPingPongChildren(benchmark::State& state) {
     }
     for (int i = 0; i < kTweens; ++i) {
         GameObject& o = e.create_object("o", parents[i % 100]);
-        tw::move_to(o, {{"position", Vec3(1, 2, 0)}, {"time", 0.1f + 0.001f * (i % 50)}, {"loopType", "pingPong"},
+        tw::move_to(o, {{"position", Vec3(1, 2, 0)},
+                        {"time", 0.1f + 0.001f * (i % 50)},
+                        {"loopType", "pingPong"},
                         {"easeType", "easeOutBack"}});
     }
     measure(state, e.service<tw::Tweens>());

@@ -44,7 +44,8 @@ std::unique_ptr<Engine> road(CarState state) {
         chassis.size = {1.8f, 0.6f, 4.2f};
         car.add_component<Body>().mass = 1200;
         auto& v = car.add_component<Vehicle>();
-        const Vec3 spots[] = {{-0.8f, 0.3f, 1.35f}, {0.8f, 0.3f, 1.35f}, {-0.8f, 0.3f, -1.35f}, {0.8f, 0.3f, -1.35f}};
+        const Vec3 spots[] = {
+            {-0.8f, 0.3f, 1.35f}, {0.8f, 0.3f, 1.35f}, {-0.8f, 0.3f, -1.35f}, {0.8f, 0.3f, -1.35f}};
         for (Vec3 s : spots) {
             GameObject& w = e->create_object("Wheel", &car);
             w.set_local_position(s);
@@ -61,9 +62,15 @@ void frames(benchmark::State& state, CarState car) {
     for (auto _ : state) e->step_frame();
 }
 
-void BM_RoadFrame_NoCar(benchmark::State& state) { frames(state, CarState::None); }
-void BM_RoadFrame_ParkedCar(benchmark::State& state) { frames(state, CarState::Parked); }
-void BM_RoadFrame_DrivingCar(benchmark::State& state) { frames(state, CarState::Driving); }
+void BM_RoadFrame_NoCar(benchmark::State& state) {
+    frames(state, CarState::None);
+}
+void BM_RoadFrame_ParkedCar(benchmark::State& state) {
+    frames(state, CarState::Parked);
+}
+void BM_RoadFrame_DrivingCar(benchmark::State& state) {
+    frames(state, CarState::Driving);
+}
 BENCHMARK(BM_RoadFrame_NoCar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoadFrame_ParkedCar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoadFrame_DrivingCar)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,8 @@ void register_ads(engine::Registry& registry) {
     registry.add<AdsManagerAM>();
 }
 
-void reset_ads_statics() { AdsManagerAM::instance = {}; }
+void reset_ads_statics() {
+    AdsManagerAM::instance = {};
+}
 
 }  // namespace game

@@ -23,7 +23,9 @@ void DressupPicker::on_start() {
 void DressupPicker::pick(int item) {
     log().info("picked item " + std::to_string(item));
     engine::GameObject* outfit = outfits->child(item - 1);
-    if (!outfit) throw engine::MissingReference(nullptr, "outfit " + std::to_string(item) + " under \"" + outfits->name() + "\"");
+    if (!outfit)
+        throw engine::MissingReference(
+            nullptr, "outfit " + std::to_string(item) + " under \"" + outfits->name() + "\"");
     for (engine::GameObject* o : outfits->children()) o->set_active(o == outfit);
     if (worn_.insert(item).second && targetObject && !actionName.empty())
         engine().send_message(*targetObject, actionName, engine::Value::reference(outfit), true);

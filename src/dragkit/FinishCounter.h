@@ -11,7 +11,7 @@ namespace game {
 
 class FinishCounter : public engine::Component {
 public:
-    int needed = 1;                       // how many reports finish the mini-game
+    int needed = 1;                         // how many reports finish the mini-game
     engine::Ref<engine::GameObject> panel;  // activated when the last one comes
     engine::Ref<engine::GameObject> watch;  // counts once as finished when it carries `watchTag`
     std::string watchTag;

@@ -50,7 +50,8 @@ void JigSaw::place(int i) {
     slot.require_component<engine::Sprite>().set_enabled(true);
     engine::tween::punch_scale(slot, {{"x", 0.2f}, {"y", 0.2f}, {"time", 1}});
     piece.set_active(false);
-    if (objCounter != static_cast<int>(setUpObjects.size())) postPieceAdjusting();
+    if (objCounter != static_cast<int>(setUpObjects.size()))
+        postPieceAdjusting();
     else if (!CompleteionCallBack.empty())
         engine().send_message(object(), CompleteionCallBack, {}, true);
 }
@@ -70,7 +71,8 @@ void JigSaw::postPieceAdjusting() {
     } while (setUpObjects[index]->compare_tag("1") || setUpObjects[index]->compare_tag("2"));
     engine::GameObject& piece = *setUpObjects[index];
     piece.set_tag("1");
-    start_routine(delayed_play(&engine().find_required("thinkSound").require_component<engine::AudioSource>(), 0.5));
+    start_routine(
+        delayed_play(&engine().find_required("thinkSound").require_component<engine::AudioSource>(), 0.5));
     const engine::Vec3 to = engine().find_required("pPos").position();
     engine::tween::move_to(piece, {{"x", to.x}, {"y", to.y}, {"time", 1}, {"easeType", "easeInOutBack"}});
     engine::tween::rotate_to(piece, {{"z", 900}, {"speed", 220}, {"easeType", "linear"}});

@@ -20,7 +20,9 @@ public:
 
     int placed() const { return objCounter; }
 
-    static void describe(engine::Describe<JigSaw>& d) { d.field("CompleteionCallBack", &JigSaw::CompleteionCallBack); }
+    static void describe(engine::Describe<JigSaw>& d) {
+        d.field("CompleteionCallBack", &JigSaw::CompleteionCallBack);
+    }
 
 private:
     void on_start() override;

@@ -16,13 +16,13 @@ constexpr int kSparkleOrder = 200, kRubOrder = 20;
 // What each sprite row does: the particle object each named tool switches to, who fades the
 // overlay, and how the sprite finishes.
 struct Row {
-    const char* brush;  // "toyBrush"
-    const char* mop;    // "mopeTool"
-    const char* duster; // "duster"
-    bool until_playing; // start condition: not playing (else: not started)
-    bool follows;       // the particles follow the tip
+    const char* brush;   // "toyBrush"
+    const char* mop;     // "mopeTool"
+    const char* duster;  // "duster"
+    bool until_playing;  // start condition: not playing (else: not started)
+    bool follows;        // the particles follow the tip
     bool duster_overlay, mop_overlay;
-    char finishing;     // 'A', 'B' or 'C'
+    char finishing;  // 'A', 'B' or 'C'
 };
 
 const Row& row(int n) {
@@ -51,7 +51,8 @@ int whole_number_tag(const engine::GameObject& o) {
     const std::string& t = o.tag();
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        throw std::runtime_error("the dirt sprite \"" + o.name() + "\" needs a whole-number tag, not \"" + t + "\"");
+        throw std::runtime_error("the dirt sprite \"" + o.name() + "\" needs a whole-number tag, not \"" + t +
+                                 "\"");
     return value;
 }
 
@@ -122,8 +123,10 @@ void DragAlphaDECMultiHalf::on_pointer_drag() {
 void DragAlphaDECMultiHalf::handle(int n, engine::Sprite& s) {
     const engine::Vec2 probe = n == 8 || n == 9 ? position_2d() : tip();
     if (!in_half_box(probe, s) || chk[n - 1]) return;
-    if (alphaVar[n - 1] > totalDecrease) finish(n, s);
-    else rub_step(n, s);
+    if (alphaVar[n - 1] > totalDecrease)
+        finish(n, s);
+    else
+        rub_step(n, s);
 }
 
 void DragAlphaDECMultiHalf::rub_step(int n, engine::Sprite& s) {
@@ -131,15 +134,19 @@ void DragAlphaDECMultiHalf::rub_step(int n, engine::Sprite& s) {
     if (n <= 9) s.object().set_tag("2");
     alphaVar[n - 1] += decreasingVal;
     if (sound && !sound->is_playing()) sound->play();
-    const bool may_start = r.until_playing ? !(starsOnAlphaDecrease && starsOnAlphaDecrease->is_playing())
-                                           : !isStartParticle;
+    const bool may_start =
+        r.until_playing ? !(starsOnAlphaDecrease && starsOnAlphaDecrease->is_playing()) : !isStartParticle;
     if (starsOnAlphaDecrease && may_start) {
-        const char* pick = named("toyBrush") ? r.brush : named("mopeTool") ? r.mop : named("duster") ? r.duster : nullptr;
+        const char* pick = named("toyBrush")   ? r.brush
+                           : named("mopeTool") ? r.mop
+                           : named("duster")   ? r.duster
+                                               : nullptr;
         if (pick) starsOnAlphaDecrease = &on_named<engine::ParticleSystem>(pick);
         isStartParticle = true;
         starsOnAlphaDecrease->play();
     }
-    if (r.follows && starsOnAlphaDecrease) starsOnAlphaDecrease->object().set_position(rectSpr->object().position());
+    if (r.follows && starsOnAlphaDecrease)
+        starsOnAlphaDecrease->object().set_position(rectSpr->object().position());
     const float alpha = 1 - alphaVar[n - 1];
     set_white_alpha(s, alpha);
     if ((named("duster") && r.duster_overlay) || (named("mopeTool") && r.mop_overlay))

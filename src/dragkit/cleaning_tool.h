@@ -17,11 +17,11 @@ public:
     engine::Ref<engine::GameObject> closeUp;  // shown while a close-up tool is held
     engine::Ref<engine::Sprite> rectSpr;      // the tool's tip: the probe for every sprite but 8 and 9
     float decreasingVal = 0.01f;
-    float totalDecrease = 1;                  // a sprite finishes when its counter is above this
+    float totalDecrease = 1;  // a sprite finishes when its counter is above this
     std::string actionName;
     engine::Vec2 setPosOnUP;
-    engine::Ref<engine::Sprite> spr1, spr2, spr3, spr4, spr5, spr6, spr7, spr8, spr9, spr10, spr11, spr12, spr13,
-        spr14, spr15;
+    engine::Ref<engine::Sprite> spr1, spr2, spr3, spr4, spr5, spr6, spr7, spr8, spr9, spr10, spr11, spr12,
+        spr13, spr14, spr15;
     bool toolAnimation = false;  // read by nothing
     engine::Ref<engine::AudioSource> sound;
     engine::Ref<engine::ParticleSystem> stars, stars2;

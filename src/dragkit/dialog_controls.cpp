@@ -13,11 +13,14 @@ void Dialogbtn::describe(engine::Describe<Dialogbtn>& d) {
     d.field("texture1", &Dialogbtn::texture1).field("texture2", &Dialogbtn::texture2);
 }
 
-void Dialogbtn::on_start() { sprite = &require_component<engine::Sprite>(); }
+void Dialogbtn::on_start() {
+    sprite = &require_component<engine::Sprite>();
+}
 
 Dialogbtn::Rect Dialogbtn::createRect() const {
     engine::Camera* camera = engine::Camera::main(engine());
-    if (!camera) throw engine::MissingReference(nullptr, "the main camera (an active object tagged \"MainCamera\")");
+    if (!camera)
+        throw engine::MissingReference(nullptr, "the main camera (an active object tagged \"MainCamera\")");
     const engine::Vec3 c = camera->world_to_screen_point(object().position());
     const engine::Vec3 size = sprite->local_bounds().size();
     const float w = Utils::getX(engine(), size.x * 100);

@@ -14,14 +14,16 @@ namespace game {
 // reference layout, scaled to the screen. A press and a release are reported independently.
 class Dialogbtn : public engine::Component {
 public:
-    int nameOfParent = 0;  // passed with the release notification
+    int nameOfParent = 0;            // passed with the release notification
     std::string texture1, texture2;  // images named by the scene, read by nothing
     Notification<> TouchDown_Click_Event;
     Notification<int> TouchDown_Click_Event_with_int_params;
 
     struct Rect {
         float left, top, width, height;
-        bool contains(engine::Vec2 p) const { return left <= p.x && p.x < left + width && top <= p.y && p.y < top + height; }
+        bool contains(engine::Vec2 p) const {
+            return left <= p.x && p.x < left + width && top <= p.y && p.y < top + height;
+        }
     };
     Rect createRect() const;
 
@@ -58,7 +60,8 @@ public:
     static inline engine::Ref<engine::GameObject> itemObj;
 
     static void describe(engine::Describe<DressupDialogScene>& d) {
-        d.field("collection", &DressupDialogScene::collection).field("sortOrder", &DressupDialogScene::sortOrder);
+        d.field("collection", &DressupDialogScene::collection)
+            .field("sortOrder", &DressupDialogScene::sortOrder);
     }
 
 private:

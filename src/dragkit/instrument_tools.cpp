@@ -12,11 +12,14 @@ namespace game {
 
 namespace {
 
-void set_scale_2d(engine::GameObject& o, float s) { o.set_local_scale({s, s, 0}); }
+void set_scale_2d(engine::GameObject& o, float s) {
+    o.set_local_scale({s, s, 0});
+}
 
 engine::GameObject& child_of(engine::GameObject& parent, int index) {
     if (engine::GameObject* c = parent.child(index)) return *c;
-    throw engine::MissingReference(nullptr, "child " + std::to_string(index) + " of \"" + parent.name() + "\"");
+    throw engine::MissingReference(nullptr,
+                                   "child " + std::to_string(index) + " of \"" + parent.name() + "\"");
 }
 
 void set_child_order(engine::GameObject& o, int index, int order) {
@@ -69,7 +72,8 @@ void DragColor::on_pointer_drag() {
     const engine::Vec3 p = object().position();
     auto& paint = on_named<engine::AudioSource>("SoundPaint");
     if (!paint.is_playing()) paint.play();
-    engine::GameObject& stamp = engine().instantiate(*MaskObject, {p.x - 0.55f, p.y - 0.25f, 0}, engine::Quat());
+    engine::GameObject& stamp =
+        engine().instantiate(*MaskObject, {p.x - 0.55f, p.y - 0.25f, 0}, engine::Quat());
     stamp.set_parent(MaskClones.get());
     stamp.set_position({p.x - 0.2f, p.y - 0.35f, 0});
     ActionMoveEvent.raise();
@@ -188,7 +192,9 @@ engine::Routine DragSwipe::onInj() {
 
 namespace {
 constexpr const char* kFamilies[] = {"bbtoy", "toy", "mtoy", "btoy", "btoyy", "rToy"};
-std::string numbered(const char* family, int i) { return family + std::to_string(i); }
+std::string numbered(const char* family, int i) {
+    return family + std::to_string(i);
+}
 }  // namespace
 
 template <class F>
@@ -258,8 +264,7 @@ void DragToy::on_pointer_up() {
         engine::GameObject& toy = object();
         if (family == "btoyy") {
             const std::optional<int> tag = whole_number(toy.tag());
-            if (!tag)
-                throw std::runtime_error("the toy needs a whole-number tag, not \"" + toy.tag() + "\"");
+            if (!tag) throw std::runtime_error("the toy needs a whole-number tag, not \"" + toy.tag() + "\"");
             if (*tag == 1)
                 if (engine::GameObject* holder = engine().find(numbered("rToy", i)))
                     set_white_alpha(child_of(*holder, 0).require_component<engine::Sprite>(), 0);

@@ -52,7 +52,8 @@ private:
 // Follows only while the candidate position lies strictly inside a fixed box; otherwise it stays.
 class DragShake : public DragTool {
 public:
-    static inline engine::Vec2 setPosOnUpMeat, setPosOnUpPoop, setPosOnUpOnion, setPosOnUpBread, setPosOnUpShoe,
+    static inline engine::Vec2 setPosOnUpMeat, setPosOnUpPoop, setPosOnUpOnion, setPosOnUpBread,
+        setPosOnUpShoe,
         setPosOnUpCheese;  // read by nothing
 
     static bool inside_box(engine::Vec3 p);

@@ -15,7 +15,8 @@ namespace {
 
 engine::GameObject& required_child(engine::GameObject& parent, int index) {
     if (engine::GameObject* c = parent.child(index)) return *c;
-    throw engine::MissingReference(nullptr, "child " + std::to_string(index) + " of \"" + parent.name() + "\"");
+    throw engine::MissingReference(nullptr,
+                                   "child " + std::to_string(index) + " of \"" + parent.name() + "\"");
 }
 
 engine::SpriteAnimator& required_animator(engine::GameObject& object) {

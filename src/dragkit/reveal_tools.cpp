@@ -16,7 +16,9 @@ void play_if_silent(engine::AudioSource& source) {
     if (!source.is_playing()) source.play();
 }
 
-const char* word(bool b) { return b ? "True" : "False"; }
+const char* word(bool b) {
+    return b ? "True" : "False";
+}
 
 }  // namespace
 
@@ -86,7 +88,9 @@ static void describe_nine(engine::Describe<T>& d) {
 
 void DragAlphaDECMulti::describe(engine::Describe<DragAlphaDECMulti>& d) {
     using T = DragAlphaDECMulti;
-    d.field("rectSpr", &T::rectSpr).field("decreasingVal", &T::decreasingVal).field("actionName", &T::actionName);
+    d.field("rectSpr", &T::rectSpr)
+        .field("decreasingVal", &T::decreasingVal)
+        .field("actionName", &T::actionName);
     d.field("setPosOnUP", &T::setPosOnUP);
     describe_nine(d);
     d.field("toolAnimation", &T::toolAnimation).field("sound", &T::sound).field("stars", &T::stars);
@@ -114,8 +118,10 @@ void DragAlphaDECMulti::handle(int n) {
         const engine::Vec2 probe = n <= 7 ? rectSpr->object().position().xy() : position_2d();
         if (in_half_box(probe, *s) && !chk[n - 1]) {
             if (n == 1) log().info("frstSprite0");
-            if (alphaVar[n - 1] > 1) finish(n, *s);
-            else rub_step(n, *s);
+            if (alphaVar[n - 1] > 1)
+                finish(n, *s);
+            else
+                rub_step(n, *s);
         }
     }
     // The rub particles belong to sprite 1: they stop when the tip leaves it, finished or not.
@@ -201,7 +207,8 @@ void DragAlphaINCMulti::on_pointer_down() {
 
 void DragAlphaINCMulti::on_pointer_drag() {
     follow();
-    if (!dip) try_dip();
+    if (!dip)
+        try_dip();
     else
         for (int n = 1; n <= kCount; ++n) handle(n);
     ActionMoveEvent.raise();

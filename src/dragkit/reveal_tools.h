@@ -85,8 +85,8 @@ public:
     engine::Ref<engine::Sprite> rectSpr;  // the tool's tip: the probe point for sprites 1 to 7
     float decreasingVal = 0.01f;          // counter increment per rub step
     std::string actionName;
-    engine::Vec2 setPosOnUP;              // the start position of this tool
-    bool toolAnimation = false;           // read by nothing
+    engine::Vec2 setPosOnUP;     // the start position of this tool
+    bool toolAnimation = false;  // read by nothing
     engine::Ref<engine::AudioSource> sound;
     engine::Ref<engine::ParticleSystem> stars, stars2, starsOnAlphaDecrease;
     engine::Ref<engine::GameObject> targetObject;

@@ -10,15 +10,21 @@ using engine::tween::TweenArgs;
 
 namespace {
 
-void snap(engine::GameObject& object, float x, float y) { object.set_position({x, y, 0}); }
+void snap(engine::GameObject& object, float x, float y) {
+    object.set_position({x, y, 0});
+}
 
 // One leg of a random wander: the next one starts from the tween's completion on the same object.
 void wander_leg(engine::Component& c, float min_w, float max_w, float min_h, float max_h, float time) {
     auto& random = c.engine().random();
     const float x = random.range_float(min_w, max_w);
     const float y = random.range_float(min_h, max_h);
-    engine::tween::move_to(c.object(), {{"x", x}, {"y", y}, {"time", time}, {"onComplete", "changePositon"},
-                                        {"onCompleteTarget", c.object()}, {"easeType", "linear"}});
+    engine::tween::move_to(c.object(), {{"x", x},
+                                        {"y", y},
+                                        {"time", time},
+                                        {"onComplete", "changePositon"},
+                                        {"onCompleteTarget", c.object()},
+                                        {"easeType", "linear"}});
 }
 
 }  // namespace
@@ -80,10 +86,13 @@ engine::Routine dropFallingEffect::restart() {
 
 // --- CloudMovement -------------------------------------------------------------------------------
 
-void CloudMovement::describe(engine::Describe<CloudMovement>& d) { d.field("time", &CloudMovement::time); }
+void CloudMovement::describe(engine::Describe<CloudMovement>& d) {
+    d.field("time", &CloudMovement::time);
+}
 
 void CloudMovement::on_start() {
-    engine::tween::move_to(object(), {{"x", 6}, {"easeType", "linear"}, {"time", time}, {"looptype", "loop"}});
+    engine::tween::move_to(object(),
+                           {{"x", 6}, {"easeType", "linear"}, {"time", time}, {"looptype", "loop"}});
 }
 
 // --- Random wanders ------------------------------------------------------------------------------
@@ -100,7 +109,9 @@ float CloudRandomMove::GetRandomNumber(float minimum, float maximum) {
     return engine().random().range_float(minimum, maximum);
 }
 
-void CloudRandomMove::leg() { wander_leg(*this, minWidth, maxWidth, minHeight, maxHeight, time); }
+void CloudRandomMove::leg() {
+    wander_leg(*this, minWidth, maxWidth, minHeight, maxHeight, time);
+}
 
 void RandomMovement::describe(engine::Describe<RandomMovement>& d) {
     d.field("maxHeight", &RandomMovement::maxHeight).field("maxWidth", &RandomMovement::maxWidth);
@@ -113,7 +124,9 @@ float RandomMovement::GetRandomNumber(float minimum, float maximum) {
     return engine().random().range_float(minimum, maximum);
 }
 
-void RandomMovement::leg() { wander_leg(*this, minWidth, maxWidth, minHeight, maxHeight, 5); }
+void RandomMovement::leg() {
+    wander_leg(*this, minWidth, maxWidth, minHeight, maxHeight, 5);
+}
 
 void insectsMovement::describe(engine::Describe<insectsMovement>& d) {
     d.op("changePositon", &insectsMovement::changePositon);
@@ -128,7 +141,9 @@ void insectsMovement::changePositon() {
     leg();
 }
 
-void insectsMovement::leg() { wander_leg(*this, minWidth, maxWidth, minHeight, maxHeight, 5); }
+void insectsMovement::leg() {
+    wander_leg(*this, minWidth, maxWidth, minHeight, maxHeight, 5);
+}
 
 // --- footballEffect, rotate, Shaky ----------------------------------------------------------------
 
@@ -137,7 +152,9 @@ void footballEffect::on_start() {
     engine::tween::rotate_to(object(), {{"z", -15000}, {"speed", 750}, {"easeType", "linear"}});
 }
 
-void rotate::on_frame() { object().rotate({100 * time().delta_time(), 0, 0}); }
+void rotate::on_frame() {
+    object().rotate({100 * time().delta_time(), 0, 0});
+}
 
 void Shaky::describe(engine::Describe<Shaky>& d) {
     d.field("shakyX", &Shaky::shakyX).field("shakyY", &Shaky::shakyY).field("time", &Shaky::time);
@@ -167,7 +184,9 @@ engine::Routine EYEBLINK::blink() {
     }
 }
 
-void EYEBLINK1::describe(engine::Describe<EYEBLINK1>& d) { d.field("time", &EYEBLINK1::time); }
+void EYEBLINK1::describe(engine::Describe<EYEBLINK1>& d) {
+    d.field("time", &EYEBLINK1::time);
+}
 
 engine::Routine EYEBLINK1::blink() {
     for (;;) {

@@ -54,9 +54,13 @@ engine::Routine FadeOut::fade() {
     while (fade_step(*this, counter, time, (alphaVal / time) * 0.1f));
 }
 
-void FadeInPulse::describe(engine::Describe<FadeInPulse>& d) { d.field("time", &FadeInPulse::time); }
+void FadeInPulse::describe(engine::Describe<FadeInPulse>& d) {
+    d.field("time", &FadeInPulse::time);
+}
 
-void FadeInPulse::on_created() { engine().destroy(object(), time); }
+void FadeInPulse::on_created() {
+    engine().destroy(object(), time);
+}
 
 void FadeInPulse::on_start() {
     sprite_ = &require_component<engine::Sprite>();
@@ -100,11 +104,11 @@ void RotatoryEffect::describe(engine::Describe<RotatoryEffect>& d) {
 
 engine::Routine RotatoryEffect::swing() {
     co_await engine::wait_seconds(Delay);
-    engine::tween::rotate_to(object(), TweenArgs{{"speed", speed}, {"time", time}, {"easeType", "linear"}}
-                                           .set(angleAxis, angle));
+    engine::tween::rotate_to(
+        object(), TweenArgs{{"speed", speed}, {"time", time}, {"easeType", "linear"}}.set(angleAxis, angle));
     co_await engine::wait_seconds(time + Delay);
-    engine::tween::rotate_to(object(), TweenArgs{{"speed", speed}, {"time", time}, {"easeType", "linear"}}
-                                           .set(angleAxis, 0.0f));
+    engine::tween::rotate_to(
+        object(), TweenArgs{{"speed", speed}, {"time", time}, {"easeType", "linear"}}.set(angleAxis, 0.0f));
 }
 
 void RotatoryLoop::describe(engine::Describe<RotatoryLoop>& d) {
@@ -117,11 +121,10 @@ void RotatoryLoop::describe(engine::Describe<RotatoryLoop>& d) {
 
 engine::Routine RotatoryLoop::turn() {
     co_await engine::wait_seconds(Delay);
-    engine::tween::rotate_to(object(), TweenArgs{{"speed", speed},
-                                                 {"time", time},
-                                                 {"easeType", easeType},
-                                                 {"loopType", loopType}}
-                                           .set(angleAxis, angle));
+    engine::tween::rotate_to(
+        object(),
+        TweenArgs{{"speed", speed}, {"time", time}, {"easeType", easeType}, {"loopType", loopType}}.set(
+            angleAxis, angle));
 }
 
 // --- TitleEffect ---------------------------------------------------------------------------------
@@ -137,12 +140,12 @@ engine::Routine TitleEffect::fly_in() {
     if (MOveTo.x != 0) move.set("x", MOveTo.x);
     if (MOveTo.y != 0) move.set("y", MOveTo.y);
     if (MOveTo.x != 0 || MOveTo.y != 0) engine::tween::move_to(object(), move);
-    engine::tween::rotate_to(object(), {{"x", rotation}, {"speed", rotation_speed}, {"time", time},
-                                        {"easeType", "linear"}});
+    engine::tween::rotate_to(
+        object(), {{"x", rotation}, {"speed", rotation_speed}, {"time", time}, {"easeType", "linear"}});
     co_await engine::wait_seconds(time);
     engine::tween::stop(object());
-    engine::tween::rotate_to(object(), {{"x", 0.0f}, {"speed", rotation_speed}, {"time", 0.1f},
-                                        {"easeType", "linear"}});
+    engine::tween::rotate_to(
+        object(), {{"x", 0.0f}, {"speed", rotation_speed}, {"time", 0.1f}, {"easeType", "linear"}});
     object().set_local_scale({1, 1, 0});
     engine::tween::punch_scale(object(), {{"x", 1.2f}, {"y", 1.2f}, {"time", 0.5f}});
 }
@@ -155,9 +158,11 @@ void ZoomInOut::describe(engine::Describe<ZoomInOut>& d) {
 
 engine::Routine ZoomInOut::squash() {
     for (;;) {
-        engine::tween::scale_to(object(), {{"x", 1 + x}, {"y", 1 - y}, {"time", time}, {"easeType", "linear"}});
+        engine::tween::scale_to(object(),
+                                {{"x", 1 + x}, {"y", 1 - y}, {"time", time}, {"easeType", "linear"}});
         co_await engine::wait_seconds(time);
-        engine::tween::scale_to(object(), {{"x", 1 - x}, {"y", 1 + y}, {"time", time}, {"easeType", "linear"}});
+        engine::tween::scale_to(object(),
+                                {{"x", 1 - x}, {"y", 1 + y}, {"time", time}, {"easeType", "linear"}});
         co_await engine::wait_seconds(time);
     }
 }
@@ -187,8 +192,10 @@ void moveIndication::on_start() {
     if (rotate > 0) object().rotate({0, 0, rotate});
     const engine::Vec3 at = object().position();
     TweenArgs args{{"time", time}, {"loopType", loopType}, {"easeType", easeType}};
-    if (x > 0) engine::tween::move_to(object(), args.set("x", at.x + x));
-    else if (y > 0) engine::tween::move_to(object(), args.set("y", at.y + y));
+    if (x > 0)
+        engine::tween::move_to(object(), args.set("x", at.x + x));
+    else if (y > 0)
+        engine::tween::move_to(object(), args.set("y", at.y + y));
 }
 
 void DhakanEffect::describe(engine::Describe<DhakanEffect>& d) {
@@ -199,23 +206,23 @@ void DhakanEffect::describe(engine::Describe<DhakanEffect>& d) {
 }
 
 engine::Routine DhakanEffect::swing() {
-    engine::tween::rotate_to(object(), TweenArgs{{"speed", speed},
-                                                 {"time", time},
-                                                 {"easeType", "easeOutBack"},
-                                                 {"delay", delay}}
-                                           .set(rotationAlong, angle));
+    engine::tween::rotate_to(
+        object(),
+        TweenArgs{{"speed", speed}, {"time", time}, {"easeType", "easeOutBack"}, {"delay", delay}}.set(
+            rotationAlong, angle));
     co_await engine::wait_seconds(time + delay);
     if (targetObject && !postActionName.empty()) engine().send_message(*targetObject, postActionName);
 }
 
 void ArrowEffect::on_start() {
-    engine::tween::scale_to(object(), {{"x", 0.98f}, {"loopType", "pingPong"}, {"speed", 0.1f},
-                                       {"easeType", "linear"}});
+    engine::tween::scale_to(
+        object(), {{"x", 0.98f}, {"loopType", "pingPong"}, {"speed", 0.1f}, {"easeType", "linear"}});
 }
 
 void ButtonEffect::on_start() {
     object().rotate({0, 0, 5});
-    engine::tween::rotate_to(object(), {{"z", -5}, {"loopType", "pingPong"}, {"speed", 45}, {"easeType", "linear"}});
+    engine::tween::rotate_to(object(),
+                             {{"z", -5}, {"loopType", "pingPong"}, {"speed", 45}, {"easeType", "linear"}});
 }
 
 void BlinkEffect::describe(engine::Describe<BlinkEffect>& d) {

@@ -5,6 +5,8 @@
 
 namespace game {
 
-inline void set_white_alpha(engine::Sprite& sprite, float alpha) { sprite.color = engine::Color(1, 1, 1, alpha); }
+inline void set_white_alpha(engine::Sprite& sprite, float alpha) {
+    sprite.color = engine::Color(1, 1, 1, alpha);
+}
 
 }  // namespace game

@@ -54,9 +54,9 @@ bool LdrCreate::can_generate() {
     }
     // Scene data can hold any count; a layout of millions of slots would hang the game, not play it.
     const std::pair<const char*, int> counts[] = {{"m_iXPosSpawns", m_iXPosSpawns},
-                                                   {"m_iXNegSpawns", m_iXNegSpawns},
-                                                   {"m_iYPosSpawns", m_iYPosSpawns},
-                                                   {"m_iYNegSpawns", m_iYNegSpawns}};
+                                                  {"m_iXNegSpawns", m_iXNegSpawns},
+                                                  {"m_iYPosSpawns", m_iYPosSpawns},
+                                                  {"m_iYNegSpawns", m_iYNegSpawns}};
     for (const auto& [name, value] : counts)
         if (value > kMaxSpawnsPerSide) {
             log().warning("\"" + object().name() + "\" LdrCreate: " + name + " " + std::to_string(value) +

@@ -45,6 +45,8 @@ void register_formation(engine::Registry& r) {
     r.add<UserEditLdrPopup>("UserEditLdrPopup");
 }
 
-void reset_formation_statics() { StatsGUIScript::reset_statics(); }
+void reset_formation_statics() {
+    StatsGUIScript::reset_statics();
+}
 
 }  // namespace game

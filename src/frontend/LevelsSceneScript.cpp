@@ -23,7 +23,8 @@ void LevelsSceneScript::describe(engine::Describe<LevelsSceneScript>& d) {
 void LevelsSceneScript::on_start() {
     time().set_time_scale(1);
     auto& store = engine().service<engine::StoredSettings>();
-    engine().service<engine::Audio>().set_listener_volume(store.get_int(AppConstants::SoundOn) != 0 ? 0.0f : 1.0f);
+    engine().service<engine::Audio>().set_listener_volume(store.get_int(AppConstants::SoundOn) != 0 ? 0.0f
+                                                                                                    : 1.0f);
     // Never more buttons than the scene has, whatever the store holds.
     const int last = std::min(store.get_int(AppConstants::UnlockLevels), static_cast<int>(levels.size()) - 1);
     for (int i = 0; i <= last; ++i) open(*levels[i]);

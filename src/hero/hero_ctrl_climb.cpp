@@ -16,12 +16,12 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kSteepHold = 60;      // degrees between right axes: a hold this turned is ignored
-constexpr float kAirborneReach = 0.4f; // metres searched upward when E is pressed in the air
-constexpr float kFrontReach = 1.3f;   // height of the front ray above the feet
-constexpr float kArrived = 0.1f;      // metres from a hold's hanging point that count as there
-constexpr float kSideLimit = 0.5f;    // the hold's local x where the hero lets go (its ends)
-constexpr float kSideWarn = 0.44f;    // ... and where he starts to reach for its end
+constexpr float kSteepHold = 60;        // degrees between right axes: a hold this turned is ignored
+constexpr float kAirborneReach = 0.4f;  // metres searched upward when E is pressed in the air
+constexpr float kFrontReach = 1.3f;     // height of the front ray above the feet
+constexpr float kArrived = 0.1f;        // metres from a hold's hanging point that count as there
+constexpr float kSideLimit = 0.5f;      // the hold's local x where the hero lets go (its ends)
+constexpr float kSideWarn = 0.44f;      // ... and where he starts to reach for its end
 
 struct HoldKind {
     ClimbState state = ClimbState::None;
@@ -171,8 +171,9 @@ void HeroCtrl::_Climb() {
 void HeroCtrl::ClimbTo() {
     engine::Animator& an = animator();
     if (isClimb) {
-        an.set_bool(climbUp ? (climbLong ? "Climb" : "ClimbShort") : (climbLong ? "ClimbDown" : "ClimbDownShort"),
-                    true);
+        an.set_bool(
+            climbUp ? (climbLong ? "Climb" : "ClimbShort") : (climbLong ? "ClimbDown" : "ClimbDownShort"),
+            true);
         isClimb = false;
     }
     if (grounded && v < 0) climbState = ClimbState::None;
@@ -234,7 +235,8 @@ void HeroCtrl::shimmy() {
     engine::Animator& an = animator();
     const float dt = time().delta_time();
     const bool right = h > 0;
-    const Vec3 hands = hero->position() + hero->forward() * climbOffsetToWall + hero->up() * heightOffsetToEdge;
+    const Vec3 hands =
+        hero->position() + hero->forward() * climbOffsetToWall + hero->up() * heightOffsetToEdge;
     engine::RaycastHit hit;
     if (physics().sphere_cast(hands, 0.2f, right ? hero->right() : -hero->right(), hit, 0.4f, climbLayers,
                               engine::TriggerQuery::Ignore) &&
@@ -296,8 +298,8 @@ void HeroCtrl::WallClimb() {
     }
     keep_wall_distance(local);
     if (v == 0) return;
-    if (v < 0 && (grounded || !physics().ray_cast(hero->position(), hero->forward(), climbOffsetToWall, climbLayers,
-                                                 engine::TriggerQuery::Ignore))) {
+    if (v < 0 && (grounded || !physics().ray_cast(hero->position(), hero->forward(), climbOffsetToWall,
+                                                  climbLayers, engine::TriggerQuery::Ignore))) {
         climbState = ClimbState::None;
         return;
     }

@@ -1,5 +1,5 @@
-// HeroCtrl: swimming, the ragdoll, foot placement and the IK dispatch. In water the hero floats at a fixed depth and
-// swims along the camera's view; a long fall hands the limbs to physics until the body rests, and
+// HeroCtrl: swimming, the ragdoll, foot placement and the IK dispatch. In water the hero floats at a fixed
+// depth and swims along the camera's view; a long fall hands the limbs to physics until the body rests, and
 // the hero then stands up facing a side of its root bone; on the ground both feet are put on the
 // floor under them.
 #include <cmath>
@@ -14,13 +14,13 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kSinkSpeed = 5;      // m/s straight down on entering water
-constexpr float kLaunchFactor = 2;   // extra ragdoll speed per unit of axis input
-constexpr float kLaunchDrop = 3;     // m/s taken off the limbs' upward speed
-constexpr float kLieAngle = 40;      // degrees: below, the root bone lies along the up axis
-constexpr float kFootSpacing = 4.5f; // the feet are the hero's right axis / this apart from the middle
-constexpr float kFootLift = 0.09f;   // ankle height above the ground hit
-constexpr float kFeetLevel = 0.05f;  // m: feet closer in height than this need no placement
+constexpr float kSinkSpeed = 5;       // m/s straight down on entering water
+constexpr float kLaunchFactor = 2;    // extra ragdoll speed per unit of axis input
+constexpr float kLaunchDrop = 3;      // m/s taken off the limbs' upward speed
+constexpr float kLieAngle = 40;       // degrees: below, the root bone lies along the up axis
+constexpr float kFootSpacing = 4.5f;  // the feet are the hero's right axis / this apart from the middle
+constexpr float kFootLift = 0.09f;    // ankle height above the ground hit
+constexpr float kFeetLevel = 0.05f;   // m: feet closer in height than this need no placement
 
 }  // namespace
 

@@ -18,7 +18,8 @@ void HeroCtrl::WallRun() {
     auto wall = [&](Vec3 direction) {
         return physics().ray_cast(from, direction, reach, wallRunLayers, engine::TriggerQuery::Ignore);
     };
-    const bool left = wall(-right + forward / 4), side_right = wall(right + forward / 4), front = wall(forward);
+    const bool left = wall(-right + forward / 4), side_right = wall(right + forward / 4),
+               front = wall(forward);
     engine::Animator& an = animator();
     if (an.is_in_transition(0) || body().isKinematic) return;
     const char* chosen = nullptr;

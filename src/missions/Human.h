@@ -10,8 +10,8 @@ namespace game {
 
 class Human : public engine::Component {
 public:
-    std::string idle_Ani = "idle";            // state played by a walker that is stopped
-    bool HasAnimator = false;                 // scene-set: plays "Idle" and keeps its walker
+    std::string idle_Ani = "idle";                  // state played by a walker that is stopped
+    bool HasAnimator = false;                       // scene-set: plays "Idle" and keeps its walker
     engine::Ref<engine::GameObject> Fire_partical;  // scene-set: shown on the first hit
 
     void Fire_On();

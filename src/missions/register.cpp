@@ -1,30 +1,30 @@
 #include "missions/register.h"
 
 #include "missions/ButtonsRaycasting.h"
-#include "missions/GAMEStates.h"
-#include "missions/GamePlay.h"
-#include "missions/ObjectiveTextTyper.h"
-#include "missions/ReloadLvl.h"
-#include "missions/TextTyper.h"
-#include "missions/coinstext.h"
-#include "missions/timerscriptt.h"
 #include "missions/Damege_Effect.h"
 #include "missions/Distroy_Enemy.h"
 #include "missions/Distroy_GameObj.h"
+#include "missions/DrawLine.h"
 #include "missions/Enemy.h"
+#include "missions/GAMEStates.h"
+#include "missions/GamePlay.h"
+#include "missions/Human.h"
 #include "missions/Inventory.h"
 #include "missions/Level09.h"
+#include "missions/ObjectiveTextTyper.h"
 #include "missions/PlayerDead.h"
+#include "missions/ReloadLvl.h"
+#include "missions/ShotProjectile.h"
 #include "missions/TUTORIALS.h"
+#include "missions/TextTyper.h"
 #include "missions/Triggers.h"
 #include "missions/actor_props.h"
 #include "missions/arrow.h"
+#include "missions/coinstext.h"
 #include "missions/deadenemy.h"
 #include "missions/deadplayer.h"
+#include "missions/timerscriptt.h"
 #include "missions/trig.h"
-#include "missions/DrawLine.h"
-#include "missions/Human.h"
-#include "missions/ShotProjectile.h"
 #include "missions/triggersklt.h"
 #include "missions/vCharacterStandalone.h"
 
@@ -67,6 +67,8 @@ void register_missions(engine::Registry& r) {
     r.add<vCharacterStandalone>("vCharacterStandalone");
 }
 
-void reset_missions_statics() { GAMEStates::killedEnimies = 0; }
+void reset_missions_statics() {
+    GAMEStates::killedEnimies = 0;
+}
 
 }  // namespace game

@@ -19,9 +19,12 @@ void AccelerometerInput::on_frame() {
     const float dt = time().delta_time();
     if (isHorizontal) {
         const float x = object().position().x;
-        if (minX < x && x < maxX) object().translate({tilt.x * dt * speed, 0, 0}, true);
-        else if (x < minX) object().translate({0.5f * dt, 0, 0}, true);
-        else object().translate({-0.5f * dt, 0, 0}, true);
+        if (minX < x && x < maxX)
+            object().translate({tilt.x * dt * speed, 0, 0}, true);
+        else if (x < minX)
+            object().translate({0.5f * dt, 0, 0}, true);
+        else
+            object().translate({-0.5f * dt, 0, 0}, true);
     }
     if (isVertical) {
         // Inside the band both tests pass and the move is made twice; it is not scaled by time.

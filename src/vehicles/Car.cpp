@@ -65,7 +65,11 @@ void Car::set_spinners(bool enabled) {
         if (spinner) spinner->set_enabled(enabled);
 }
 
-void Car::tirestop() { set_spinners(false); }
-void Car::tireRotate() { set_spinners(true); }
+void Car::tirestop() {
+    set_spinners(false);
+}
+void Car::tireRotate() {
+    set_spinners(true);
+}
 
 }  // namespace game

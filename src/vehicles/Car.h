@@ -12,11 +12,11 @@ class Car : public engine::Component {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
 
-    float distance = 10;                // metres; set to 10 again before the first frame
-    ObjectRef Player;                   // the object tagged "Player"
-    ObjectRef path;                     // the object named "Trafic_Path"
-    std::vector<ObjectRef> CarsTires;   // every object tagged "Tire"
-    float dist = 0;                     // the last measured distance to the player
+    float distance = 10;               // metres; set to 10 again before the first frame
+    ObjectRef Player;                  // the object tagged "Player"
+    ObjectRef path;                    // the object named "Trafic_Path"
+    std::vector<ObjectRef> CarsTires;  // every object tagged "Tire"
+    float dist = 0;                    // the last measured distance to the player
 
     void Car_Off();
     void Off();

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void PlayerCar::describe(engine::Describe<PlayerCar>& d) { d.field("states", &PlayerCar::states); }
+void PlayerCar::describe(engine::Describe<PlayerCar>& d) {
+    d.field("states", &PlayerCar::states);
+}
 
 void PlayerCar::on_trigger_enter(engine::Collider& other) {
     engine::GameObject& o = other.object();

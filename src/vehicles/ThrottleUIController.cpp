@@ -7,10 +7,14 @@ void PedalButton::on_pointer_down() {
     pressing = true;
 }
 
-void PedalButton::on_pointer_up() { pressing = false; }
+void PedalButton::on_pointer_up() {
+    pressing = false;
+}
 
 // Started with every press; it waits and ends with nothing after the wait.
-engine::Routine PedalButton::wait_after_press() { co_await engine::wait_seconds(wait_); }
+engine::Routine PedalButton::wait_after_press() {
+    co_await engine::wait_seconds(wait_);
+}
 
 void PedalButton::on_frame() {
     const float step = time().delta_time() * sensitivity;

@@ -66,8 +66,10 @@ void TraficAI::next_waypoint() {
     const int32_t length = static_cast<int32_t>(wayPoints.size());
     // Careful: after the last waypoint `index` equals the length for one frame, holding the last
     // destination; only the next arrival wraps it to 0.
-    if (index < length) ++index;
-    else index = 0;
+    if (index < length)
+        ++index;
+    else
+        index = 0;
     if (index < length) destination = wayPoints[static_cast<size_t>(index)];
 }
 
@@ -76,7 +78,8 @@ void TraficAI::QuickMove(engine::GameObject& t) {
     const float dt = time().delta_time();
     des = t.position() - self.position();
     const engine::Quat facing = engine::Quat::look_rotation(des);
-    self.set_rotation(engine::Quat::lerp(self.rotation(), facing, engine::clamp01(dt * static_cast<float>(rotationSpeed))));
+    self.set_rotation(
+        engine::Quat::lerp(self.rotation(), facing, engine::clamp01(dt * static_cast<float>(rotationSpeed))));
     des = des.normalized();
     des.y -= dt * static_cast<float>(gravity);
     cc->move(des * dt * speed);

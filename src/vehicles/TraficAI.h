@@ -15,14 +15,14 @@ public:
     using ObjectRef = engine::Ref<engine::GameObject>;
 
     // --- Scene-set ---
-    ObjectRef Points;                 // the waypoint parent: its children, in order, are the route
-    std::vector<ObjectRef> wayPoints; // the scene sets its length; filled from Points at creation
-    std::vector<ObjectRef> tyer;      // the four wheels (cars only)
-    float Tyer_speed = 200;           // degrees per frame for wheels 2 to 4
-    float speed = 0;                  // metres per second
-    int32_t rotationSpeed = 0;        // turning blend per second (fraction of the way per second)
-    int32_t gravity = 10;             // downward pull, metres per second
-    bool Human = false;               // people turn no wheels
+    ObjectRef Points;                  // the waypoint parent: its children, in order, are the route
+    std::vector<ObjectRef> wayPoints;  // the scene sets its length; filled from Points at creation
+    std::vector<ObjectRef> tyer;       // the four wheels (cars only)
+    float Tyer_speed = 200;            // degrees per frame for wheels 2 to 4
+    float speed = 0;                   // metres per second
+    int32_t rotationSpeed = 0;         // turning blend per second (fraction of the way per second)
+    int32_t gravity = 10;              // downward pull, metres per second
+    bool Human = false;                // people turn no wheels
 
     // --- Run-time ---
     engine::Ref<engine::CharacterController> cc;

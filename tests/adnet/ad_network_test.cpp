@@ -37,7 +37,9 @@ public:
 using Heard = std::vector<std::string>;
 
 // An engine whose simulated networks answer in `mode` from the first frame.
-void set_mode(iwtest::TestEngine& eng, const std::string& mode) { eng->service<AdSimulator>().set_mode(mode); }
+void set_mode(iwtest::TestEngine& eng, const std::string& mode) {
+    eng->service<AdSimulator>().set_mode(mode);
+}
 
 class AdNetwork : public ::testing::Test {
 protected:

@@ -1,7 +1,8 @@
 // Controller assets: what a good document becomes, and the message each kind of fault gets.
+#include "animation/animator_controller.h"
+
 #include <gtest/gtest.h>
 
-#include "animation/animator_controller.h"
 #include "core/engine.h"
 
 namespace engine {

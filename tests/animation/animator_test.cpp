@@ -1,11 +1,12 @@
 // The animator in the frame: transitions, normalised time, state info, blends, controller
 // replacement, damping, root motion, IK passes, events and the warnings for names it lacks.
+#include "animation/animator.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "animation/animation.h"
-#include "animation/animator.h"
 #include "animation/register.h"
 #include "animation/test_assets.h"
 #include "core/engine.h"

@@ -1,7 +1,8 @@
 // Particle systems as timed effects.
+#include "animation/particle_system.h"
+
 #include <gtest/gtest.h>
 
-#include "animation/particle_system.h"
 #include "core/engine.h"
 #include "support/test_engine.h"
 

@@ -24,10 +24,14 @@ std::vector<std::string> registered_types() {
 engine::Value plain_argument(const engine::FieldType* t) {
     if (!t) return {};
     switch (t->kind) {
-        case engine::FieldKind::Bool: return engine::Value::of(true);
-        case engine::FieldKind::Int: return engine::Value::of(1);
-        case engine::FieldKind::Float: return engine::Value::of(1.0f);
-        default: return engine::Value::of(std::string("x"));
+        case engine::FieldKind::Bool:
+            return engine::Value::of(true);
+        case engine::FieldKind::Int:
+            return engine::Value::of(1);
+        case engine::FieldKind::Float:
+            return engine::Value::of(1.0f);
+        default:
+            return engine::Value::of(std::string("x"));
     }
 }
 
@@ -55,7 +59,8 @@ TEST_P(AloneInAScene, runs_and_takes_every_operation_without_flooding_the_log) {
     for (const std::string& line : lines)
         if (line.find("] error: ") != std::string::npos || line.find("] warning: ") != std::string::npos)
             ++repeats[line.substr(line.find(']') + 1)];
-    for (const auto& [text, count] : repeats) EXPECT_LE(count, 2) << GetParam() << " wrote " << count << "x:" << text;
+    for (const auto& [text, count] : repeats)
+        EXPECT_LE(count, 2) << GetParam() << " wrote " << count << "x:" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, AloneInAScene, ::testing::ValuesIn(registered_types()),

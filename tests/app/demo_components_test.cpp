@@ -1,8 +1,9 @@
 // The worked example of docs/writing-a-component.md: a component built in code, stepped, and read
 // back through its fields and the log.
+#include "demo_components.h"
+
 #include <gtest/gtest.h>
 
-#include "demo_components.h"
 #include "register_all.h"
 #include "support/test_engine.h"
 
@@ -20,7 +21,8 @@ TEST(Counter, adds_and_logs_each_change) {
     counter.Add(3);
 
     EXPECT_EQ(counter.count, 5);
-    EXPECT_NE(eng.log_text().find("\"Score\" count 5 (watching \"Cube\")"), std::string::npos) << eng.log_text();
+    EXPECT_NE(eng.log_text().find("\"Score\" count 5 (watching \"Cube\")"), std::string::npos)
+        << eng.log_text();
 }
 
 TEST(Counter, a_missing_watched_object_is_one_error_line_not_a_crash) {
@@ -33,7 +35,8 @@ TEST(Counter, a_missing_watched_object_is_one_error_line_not_a_crash) {
     eng->send_message(score, "Add", engine::Value::of(1));
     eng->step_frame();
 
-    EXPECT_NE(eng.log_text().find("missing reference field \"watched\""), std::string::npos) << eng.log_text();
+    EXPECT_NE(eng.log_text().find("missing reference field \"watched\""), std::string::npos)
+        << eng.log_text();
 }
 
 }  // namespace

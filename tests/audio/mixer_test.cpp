@@ -1,5 +1,7 @@
 // The offline mixer and what a window hears of the audio sources, rendered to a buffer and compared
 // by level, not by bytes.
+#include "audio/mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +10,8 @@
 #include "audio/audio.h"
 #include "audio/audio_playback.h"
 #include "audio/audio_source.h"
-#include "audio/mixer.h"
-#include "ui/canvas.h"
 #include "support/test_engine.h"
+#include "ui/canvas.h"
 
 using namespace engine;
 
@@ -88,14 +89,16 @@ TEST(Mixer, pitch_plays_faster_and_pan_moves_between_sides) {
     std::vector<float> buffer(2000);
     side.mix(buffer.data(), 1000);
     float left = 0, right = 0;
-    for (size_t i = 0; i < buffer.size(); i += 2) left += std::fabs(buffer[i]), right += std::fabs(buffer[i + 1]);
+    for (size_t i = 0; i < buffer.size(); i += 2)
+        left += std::fabs(buffer[i]), right += std::fabs(buffer[i + 1]);
     EXPECT_LT(left, 0.01f * right);
 }
 
 TEST(Wav, reads_pcm_and_refuses_what_it_is_not) {
-    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                1,   0,   1,   0,   0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
-                                'd', 'a', 't', 'a', 4, 0, 0, 0, 0x10, 0x00, 0xF0, 0xFF};
+    std::vector<uint8_t> wav = {'R',  'I',  'F', 'F', 0,    0,    0, 0, 'W',  'A',  'V',  'E',
+                                'f',  'm',  't', ' ', 16,   0,    0, 0, 1,    0,    1,    0,
+                                0x22, 0x56, 0,   0,   0x44, 0xAC, 0, 0, 2,    0,    16,   0,
+                                'd',  'a',  't', 'a', 4,    0,    0, 0, 0x10, 0x00, 0xF0, 0xFF};
     std::string error;
     auto clip = parse_wav(wav, "a.wav", error);
     ASSERT_TRUE(clip) << error;
@@ -111,12 +114,14 @@ TEST(Wav, reads_pcm_and_refuses_what_it_is_not) {
 class Playback : public ::testing::Test {
 protected:
     struct DataRoot {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("iw-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            ("iw-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         DataRoot() {
             std::filesystem::create_directories(path / "assets" / "audio");
-            std::ofstream(path / "assets" / "audio" / "beep.json") << R"({ "length": 0.5, "file": "audio/beep.wav" })";
+            std::ofstream(path / "assets" / "audio" / "beep.json")
+                << R"({ "length": 0.5, "file": "audio/beep.wav" })";
             write_wav(path / "assets" / "audio" / "beep.wav", *tone(0.5));
         }
         ~DataRoot() { std::filesystem::remove_all(path); }

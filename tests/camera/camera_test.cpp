@@ -1,7 +1,8 @@
 // Cameras, renderers, materials and lines.
+#include "camera/camera.h"
+
 #include <gtest/gtest.h>
 
-#include "camera/camera.h"
 #include "camera/line_renderer.h"
 #include "camera/material.h"
 #include "camera/renderer.h"
@@ -47,11 +48,26 @@ TEST(CameraProjection, world_and_screen_points_round_trip_for_both_kinds) {
     const ProjectionCase cases[] = {
         {"straight ahead is the centre", false, {0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {960, 540, 10}},
         {"top edge of the view", false, {0, 0, 0}, {0, 0, 0}, {0, 10 * tan30, 10}, {960, 1080, 10}},
-        {"right edge uses the aspect", false, {0, 0, 0}, {0, 0, 0}, {10 * tan30 * 16 / 9.0f, 0, 10}, {1920, 540, 10}},
+        {"right edge uses the aspect",
+         false,
+         {0, 0, 0},
+         {0, 0, 0},
+         {10 * tan30 * 16 / 9.0f, 0, 10},
+         {1920, 540, 10}},
         {"moved and turned camera", false, {5, 2, -3}, {0, 90, 0}, {15, 2, -3}, {960, 540, 10}},
-        {"pitched down 45 degrees", false, {0, 10, 0}, {45, 0, 0}, {0, 0, 10}, {960, 540, 10 * std::sqrt(2.0f)}},
+        {"pitched down 45 degrees",
+         false,
+         {0, 10, 0},
+         {45, 0, 0},
+         {0, 0, 10},
+         {960, 540, 10 * std::sqrt(2.0f)}},
         {"ortho: size is half the height", true, {0, 0, -10}, {0, 0, 0}, {0, 5, 0}, {960, 1080, 10}},
-        {"ortho: depth does not move x, y", true, {0, 0, -10}, {0, 0, 0}, {-5 * 16 / 9.0f, -5, 90}, {0, 0, 100}},
+        {"ortho: depth does not move x, y",
+         true,
+         {0, 0, -10},
+         {0, 0, 0},
+         {-5 * 16 / 9.0f, -5, 90},
+         {0, 0, 100}},
         {"ortho: off-centre camera", true, {2, 1, 0}, {0, 0, 0}, {2, 1, 3}, {960, 540, 3}},
     };
     for (const auto& c : cases) {

@@ -60,7 +60,8 @@ TEST_F(HookOrder, frames_run_hooks_in_contract_order_and_creation_order) {
     make("b");
     EXPECT_EQ(take(), (Trace{"a:created", "a:enabled", "b:created", "b:enabled"}));
     eng->step_frame();
-    EXPECT_EQ(take(), (Trace{"a:start", "b:start", "a:physics", "b:physics", "a:frame", "b:frame", "a:late", "b:late"}));
+    EXPECT_EQ(take(), (Trace{"a:start", "b:start", "a:physics", "b:physics", "a:frame", "b:frame", "a:late",
+                             "b:late"}));
 }
 
 TEST_F(HookOrder, component_added_during_a_frame_starts_next_frame) {
@@ -71,8 +72,8 @@ TEST_F(HookOrder, component_added_during_a_frame_starts_next_frame) {
     eng->step_frame();
     EXPECT_EQ(take(), (Trace{"a:physics", "a:frame", "late-comer:created", "late-comer:enabled", "a:late"}));
     eng->step_frame();
-    EXPECT_EQ(take(), (Trace{"late-comer:start", "a:physics", "late-comer:physics", "a:frame", "late-comer:frame",
-                             "a:late", "late-comer:late"}));
+    EXPECT_EQ(take(), (Trace{"late-comer:start", "a:physics", "late-comer:physics", "a:frame",
+                             "late-comer:frame", "a:late", "late-comer:late"}));
 }
 
 TEST_F(HookOrder, deactivation_disables_descendants_and_reactivation_does_not_restart) {
@@ -86,7 +87,8 @@ TEST_F(HookOrder, deactivation_disables_descendants_and_reactivation_does_not_re
     EXPECT_EQ(take(), Trace{});
     parent.object().set_active(true);
     eng->step_frame();
-    EXPECT_EQ(take(), (Trace{"p:enabled", "c:enabled", "p:physics", "c:physics", "p:frame", "c:frame", "p:late", "c:late"}));
+    EXPECT_EQ(take(), (Trace{"p:enabled", "c:enabled", "p:physics", "c:physics", "p:frame", "c:frame",
+                             "p:late", "c:late"}));
 }
 
 TEST_F(HookOrder, inactive_object_is_created_when_first_activated) {
@@ -152,8 +154,10 @@ TEST_F(HookOrder, a_later_type_runs_after_the_others_in_every_pass_whatever_the_
         fresh->registry().set_execution_order(fresh->type_of<LateRecorder>()->name, 10);
         auto make_in = [&](const char* name, bool late) {
             GameObject& o = fresh->create_object(name);
-            if (late) o.add_component<LateRecorder>();
-            else o.add_component<Recorder>();
+            if (late)
+                o.add_component<LateRecorder>();
+            else
+                o.add_component<Recorder>();
         };
         if (late_first) make_in("L", true);
         make_in("a", false);
@@ -161,8 +165,8 @@ TEST_F(HookOrder, a_later_type_runs_after_the_others_in_every_pass_whatever_the_
         if (!late_first) make_in("L", true);
         take();
         fresh->step_frame();
-        EXPECT_EQ(take(), (Trace{"a:start", "b:start", "L:start", "a:physics", "b:physics", "L:physics", "a:frame",
-                                 "b:frame", "L:frame", "a:late", "b:late", "L:late"}));
+        EXPECT_EQ(take(), (Trace{"a:start", "b:start", "L:start", "a:physics", "b:physics", "L:physics",
+                                 "a:frame", "b:frame", "L:frame", "a:late", "b:late", "L:late"}));
     }
 }
 
@@ -175,18 +179,20 @@ TEST_F(HookOrder, a_pass_sees_what_earlier_hooks_of_the_same_pass_changed) {
     d.set_enabled(false);
     take();
     a.action = [&](Recorder&) {
-        b.set_enabled(false);          // not called
-        eng->destroy(c.object());      // not called
-        d.set_enabled(true);           // called: it comes later in this pass
-        make("e");                     // joins once it has started
+        b.set_enabled(false);      // not called
+        eng->destroy(c.object());  // not called
+        d.set_enabled(true);       // called: it comes later in this pass
+        make("e");                 // joins once it has started
     };
     eng->step_frame();
-    EXPECT_EQ(take(), (Trace{"a:physics", "b:physics", "c:physics", "a:frame", "b:disabled", "c:disabled",
-                             "d:enabled", "e:created", "e:enabled", "d:frame", "a:late", "d:late", "c:destroyed"}));
+    EXPECT_EQ(take(),
+              (Trace{"a:physics", "b:physics", "c:physics", "a:frame", "b:disabled", "c:disabled",
+                     "d:enabled", "e:created", "e:enabled", "d:frame", "a:late", "d:late", "c:destroyed"}));
     b.set_enabled(true);
     eng->step_frame();
-    EXPECT_EQ(take(), (Trace{"b:enabled", "e:start", "a:physics", "b:physics", "d:physics", "e:physics", "a:frame",
-                             "b:frame", "d:frame", "e:frame", "a:late", "b:late", "d:late", "e:late"}));
+    EXPECT_EQ(take(),
+              (Trace{"b:enabled", "e:start", "a:physics", "b:physics", "d:physics", "e:physics", "a:frame",
+                     "b:frame", "d:frame", "e:frame", "a:late", "b:late", "d:late", "e:late"}));
 }
 
 TEST_F(HookOrder, a_component_destroyed_on_its_own_leaves_every_pass_and_its_object_stays) {
@@ -196,8 +202,8 @@ TEST_F(HookOrder, a_component_destroyed_on_its_own_leaves_every_pass_and_its_obj
     take();
     eng->destroy(extra);
     eng->run_frames(2);
-    EXPECT_EQ(take(), (Trace{"a:disabled", "a:physics", "a:frame", "a:late", "a:destroyed", "a:physics", "a:frame",
-                             "a:late"}));
+    EXPECT_EQ(take(), (Trace{"a:disabled", "a:physics", "a:frame", "a:late", "a:destroyed", "a:physics",
+                             "a:frame", "a:late"}));
     EXPECT_EQ(a.object().components().size(), 1u);
 }
 

@@ -18,17 +18,25 @@ void expect_vec(Vec3 actual, Vec3 expected, float tol = kTol) {
     EXPECT_NEAR(actual.z, expected.z, tol);
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
-float quat_length(Quat q) { return std::sqrt(Quat::dot(q, q)); }
+float quat_length(Quat q) {
+    return std::sqrt(Quat::dot(q, q));
+}
 
 }  // namespace
 
 // ---- rotation convention ---------------------------------------------------
 
 TEST(MathQuat, EulerAppliesZThenXThenY) {
-    struct Case { Vec3 euler, in, out; };
+    struct Case {
+        Vec3 euler, in, out;
+    };
     const Case cases[] = {
         {{90, 0, 0}, Vec3::forward(), Vec3::down()},
         {{0, 90, 0}, Vec3::forward(), Vec3::right()},
@@ -54,7 +62,9 @@ TEST(MathQuat, EulerEqualsYawTimesPitchTimesRoll) {
 }
 
 TEST(MathQuat, EulerAnglesRoundTrip) {
-    struct Case { Vec3 in, out; };
+    struct Case {
+        Vec3 in, out;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 0}},
         {{10, 20, 30}, {10, 20, 30}},
@@ -85,7 +95,8 @@ TEST(MathQuat, EulerAnglesRoundTrip) {
 TEST(MathQuat, EulerAnglesRebuildTheSameRotation) {
     Random rng(7);
     for (int i = 0; i < 500; ++i) {
-        Quat q = Quat::euler(rng.range_float(-360, 360), rng.range_float(-360, 360), rng.range_float(-360, 360));
+        Quat q =
+            Quat::euler(rng.range_float(-360, 360), rng.range_float(-360, 360), rng.range_float(-360, 360));
         Quat back = Quat::euler(q.euler_angles());
         EXPECT_LT(Quat::angle(q, back), 0.05f) << "sample " << i;
     }
@@ -114,9 +125,8 @@ TEST(MathQuat, LookRotation) {
 
 TEST(MathQuat, FromToAndRotateTowards) {
     const std::pair<Vec3, Vec3> pairs[] = {
-        {Vec3::forward(), Vec3::right()}, {{1, 2, 3}, {-3, 0, 1}},
-        {Vec3::up(), Vec3::down()},       {Vec3::right(), Vec3::left()},
-        {{0, 0, 2}, {0, 0, 5}},
+        {Vec3::forward(), Vec3::right()}, {{1, 2, 3}, {-3, 0, 1}}, {Vec3::up(), Vec3::down()},
+        {Vec3::right(), Vec3::left()},    {{0, 0, 2}, {0, 0, 5}},
     };
     for (auto [from, to] : pairs) {
         Quat q = Quat::from_to_rotation(from, to);
@@ -170,10 +180,12 @@ TEST(MathQuat, BlendsHitEndpointsAndTakeTheShortPath) {
 // ---- scalars -----------------------------------------------------------------
 
 TEST(MathScalar, AnglesWrapAcross180) {
-    struct Case { float a, b, delta; };
+    struct Case {
+        float a, b, delta;
+    };
     const Case deltas[] = {
-        {0, 90, 90}, {170, -170, 20}, {-170, 170, -20}, {0, 180, 180}, {0, -180, 180},
-        {10, 370, 0}, {350, 10, 20}, {720, 0, 0}, {0, 270, -90},
+        {0, 90, 90},  {170, -170, 20}, {-170, 170, -20}, {0, 180, 180}, {0, -180, 180},
+        {10, 370, 0}, {350, 10, 20},   {720, 0, 0},      {0, 270, -90},
     };
     for (const Case& c : deltas) {
         EXPECT_NEAR(delta_angle(c.a, c.b), c.delta, kTol) << c.a << " -> " << c.b;
@@ -255,8 +267,7 @@ TEST(MathVec, AnglesProjectionsAndSteps) {
     expect_vec(Vec3::clamp_magnitude({3, 4, 0}, 1), {0.6f, 0.8f, 0});
     expect_vec(Vec3::move_towards(Vec3::zero(), {10, 0, 0}, 4), {4, 0, 0});
     expect_vec(Vec3::move_towards(Vec3::zero(), {1, 0, 0}, 4), {1, 0, 0});
-    expect_vec(Vec3::slerp(Vec3::forward(), Vec3::right() * 3, 0.5f),
-               Vec3(1, 0, 1).normalized() * 2);
+    expect_vec(Vec3::slerp(Vec3::forward(), Vec3::right() * 3, 0.5f), Vec3(1, 0, 1).normalized() * 2);
 }
 
 // ---- transforms ------------------------------------------------------------------

@@ -161,7 +161,8 @@ TEST(MissingReference, one_line_naming_object_component_and_field_then_the_frame
     auto& t = eng->create_object("after").add_component<Ticker>();
     eng->destroy(gone);
     eng->step_frame();
-    EXPECT_EQ(eng.log().count("\"GameStates\" Pointer.on_frame: missing reference field \"other\" (GameObject)"), 1)
+    EXPECT_EQ(
+        eng.log().count("\"GameStates\" Pointer.on_frame: missing reference field \"other\" (GameObject)"), 1)
         << eng.log_text();
     EXPECT_EQ(t.frames, 1);  // the next component's hook still ran
     p.other = &t.object();
@@ -177,7 +178,8 @@ TEST(MissingReference, a_failure_repeating_every_frame_is_one_line_and_a_count_a
     auto& gone = eng->create_object("gone");
     p.other = &gone;
     eng->destroy(gone);
-    const std::string line = "\"GameStates\" Pointer.on_frame: missing reference field \"other\" (GameObject)";
+    const std::string line =
+        "\"GameStates\" Pointer.on_frame: missing reference field \"other\" (GameObject)";
     eng->run_frames(300);
     EXPECT_EQ(eng.log().count(line), 1) << eng.log_text();
     EXPECT_EQ(eng.log().captured().size(), 1u) << eng.log_text();

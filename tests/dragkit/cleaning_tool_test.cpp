@@ -18,7 +18,8 @@ class Cleaning : public KitTest {
 protected:
     Cleaning() {
         receiver = &with<Receiver>("room");
-        for (const char* name : {"blue", "red", "red2", "darkbrown", "lightbrown", "yellow", "orange", "black", "brown"})
+        for (const char* name :
+             {"blue", "red", "red2", "darkbrown", "lightbrown", "yellow", "orange", "black", "brown"})
             with<ParticleSystem>(name).loop = true;
         rub = &with<ParticleSystem>("rub");
         rub->loop = true;
@@ -35,21 +36,23 @@ protected:
             dirt[n] = &s;
             overlay[n] = &sprite("dirt" + std::to_string(n) + "Ind", {n - 8.0f, 2, 0});
         }
-        DragAlphaDECMultiHalf& t = tool<DragAlphaDECMultiHalf>(name, {0, -3, 0}, [&](DragAlphaDECMultiHalf& c) {
-            GameObject& tip = c.engine().create_object(name + "Tip", &c.object());
-            c.rectSpr = &sprite_on(tip, "unit");
-            for (int i = 1; i <= 2; ++i) c.engine().create_object("part" + std::to_string(i), &c.object());
-            sprite_on(c.engine().create_object("closeUpLens", &c.object()), "unit").set_enabled(false);
-            using T = DragAlphaDECMultiHalf;
-            static constexpr Ref<Sprite> T::*kSlots[] = {nullptr,   &T::spr1,  &T::spr2,  &T::spr3,  &T::spr4,  &T::spr5,
-                                                         &T::spr6,  &T::spr7,  &T::spr8,  &T::spr9,  &T::spr10, &T::spr11,
-                                                         &T::spr12, &T::spr13, &T::spr14, &T::spr15};
-            for (int n : slots) c.*kSlots[n] = dirt[n];
-            c.starsOnAlphaDecrease = rub, c.stars = stars, c.sendObj = true;
-            c.redspots = &with<AudioSource>("redspots");
-            c.targetObject = &receiver->object(), c.actionName = "Done";
-            setup(c);
-        });
+        DragAlphaDECMultiHalf& t =
+            tool<DragAlphaDECMultiHalf>(name, {0, -3, 0}, [&](DragAlphaDECMultiHalf& c) {
+                GameObject& tip = c.engine().create_object(name + "Tip", &c.object());
+                c.rectSpr = &sprite_on(tip, "unit");
+                for (int i = 1; i <= 2; ++i)
+                    c.engine().create_object("part" + std::to_string(i), &c.object());
+                sprite_on(c.engine().create_object("closeUpLens", &c.object()), "unit").set_enabled(false);
+                using T = DragAlphaDECMultiHalf;
+                static constexpr Ref<Sprite> T::*kSlots[] = {
+                    nullptr,  &T::spr1, &T::spr2,  &T::spr3,  &T::spr4,  &T::spr5,  &T::spr6,  &T::spr7,
+                    &T::spr8, &T::spr9, &T::spr10, &T::spr11, &T::spr12, &T::spr13, &T::spr14, &T::spr15};
+                for (int n : slots) c.*kSlots[n] = dirt[n];
+                c.starsOnAlphaDecrease = rub, c.stars = stars, c.sendObj = true;
+                c.redspots = &with<AudioSource>("redspots");
+                c.targetObject = &receiver->object(), c.actionName = "Done";
+                setup(c);
+            });
         tween::scale_to(t.object(), {{"x", 0.98f}, {"loopType", "pingPong"}, {"time", 1}});
         frames(1);
         return t;
@@ -110,7 +113,7 @@ TEST_F(Cleaning, rub_counts_by_tool_and_limit) {
         const char* tool;
         int slot;
         float limit;
-        int finish_step;   // the rub step (drag step inside) on which the sprite finishes
+        int finish_step;  // the rub step (drag step inside) on which the sprite finishes
         bool sparkles;
         const char* tag;  // while the tip still lies on it
     };
@@ -122,7 +125,8 @@ TEST_F(Cleaning, rub_counts_by_tool_and_limit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " on sprite " + std::to_string(c.slot));
-        DragAlphaDECMultiHalf& t = cleaner(c.tool, {c.slot}, [&](DragAlphaDECMultiHalf& x) { x.totalDecrease = c.limit; });
+        DragAlphaDECMultiHalf& t =
+            cleaner(c.tool, {c.slot}, [&](DragAlphaDECMultiHalf& x) { x.totalDecrease = c.limit; });
         dirt[c.slot]->object().set_tag(c.slot <= 9 ? "1" : "7");
         stars->stop();
         receiver->got.clear();
@@ -153,7 +157,8 @@ TEST_F(Cleaning, rub_counts_by_tool_and_limit) {
 TEST_F(Cleaning, a_close_up_tool_shows_its_view_only_while_held) {
     GameObject& view = eng->create_object("closeUp");
     view.set_active(false);
-    DragAlphaDECMultiHalf& lens = cleaner("tool5", {12}, [&](DragAlphaDECMultiHalf& c) { c.closeUp = &view; });
+    DragAlphaDECMultiHalf& lens =
+        cleaner("tool5", {12}, [&](DragAlphaDECMultiHalf& c) { c.closeUp = &view; });
     Sprite& glass = lens.object().child(3)->require_component<Sprite>();
     press({0, -3});
     EXPECT_TRUE(view.active_self());
@@ -172,7 +177,8 @@ TEST_F(Cleaning, a_press_without_the_tools_own_particles_is_a_scene_error) {
     press({0, -3});
     EXPECT_TRUE(eng.log().contains(LogLevel::Error, "mopeToolParticle")) << eng.log_text();
     move(at(6));
-    EXPECT_EQ(mop.object().position().xy(), at(6)) << "the grab came before the failing step: it still follows";
+    EXPECT_EQ(mop.object().position().xy(), at(6))
+        << "the grab came before the failing step: it still follows";
     EXPECT_FALSE(mop.finished(6));
 }
 

@@ -65,7 +65,8 @@ TEST_F(Instruments, a_knife_slides_along_its_line_and_a_shaker_keeps_inside_its_
         Vec2 pointer;
         float want_x;
     };
-    const Step steps[] = {{{1.5f, 0}, 1.5f}, {{1.9f, 0}, 1.9f}, {{2.5f, 0}, 1.9f}, {{1.93f, 0}, 1.9f}, {{1.0f, 0}, 1.0f}};
+    const Step steps[] = {
+        {{1.5f, 0}, 1.5f}, {{1.9f, 0}, 1.9f}, {{2.5f, 0}, 1.9f}, {{1.93f, 0}, 1.9f}, {{1.0f, 0}, 1.0f}};
     for (const Step& s : steps) {
         move(s.pointer);
         EXPECT_NEAR(shaker.object().position().x, s.want_x, 1e-4f) << s.pointer.x;
@@ -149,7 +150,8 @@ TEST_F(Instruments, toys_change_size_and_order_by_family_while_held) {
     });
     DragToy& duck = tool<DragToy>("bbtoy3", {3, 0, 0});
     Sprite& shadow = sprite("toy3", {3, -1, 0});
-    DragToy& kite = tool<DragToy>("rToy1", {-3, 0, 0}, [this](DragToy& t) { sprite("ribbon", {}, "unit", &t.object()); });
+    DragToy& kite =
+        tool<DragToy>("rToy1", {-3, 0, 0}, [this](DragToy& t) { sprite("ribbon", {}, "unit", &t.object()); });
     auto orders = [](DragToy& t) {
         std::vector<int> o{t.require_component<Sprite>().sortOrder};
         for (GameObject* c : t.object().children()) o.push_back(c->require_component<Sprite>().sortOrder);

@@ -1,7 +1,6 @@
 // The jigsaw's placement rule and completion, the dialog button's rectangle and the scroller.
 #include "dragkit/JigSaw.h"
 #include "dragkit/dialog_controls.h"
-
 #include "kit_fixture.h"
 
 using namespace engine;

@@ -48,8 +48,9 @@ protected:
             t.spr = &stain, t.sound = &rub, t.stars = &stars;
             t.targetObject = &receiver->object(), t.actionName = "Done";
         };
-        SingleReveal& t = fade_out ? static_cast<SingleReveal&>(tool<DragAlphaDEC>("tissue", {5, -3, 0}, setup))
-                                   : tool<DragAlphaIN>("plasterTool", {5, -3, 0}, setup);
+        SingleReveal& t = fade_out
+                              ? static_cast<SingleReveal&>(tool<DragAlphaDEC>("tissue", {5, -3, 0}, setup))
+                              : tool<DragAlphaIN>("plasterTool", {5, -3, 0}, setup);
         press({5, -3});
         move({0.5f, 0.5f});  // rub step 1
         EXPECT_NEAR(stain.color.a, fade_out ? 0.995f : 0.005f, 1e-5f);
@@ -88,11 +89,13 @@ protected:
         bar = &eng->create_object("statusBar");
         bar->set_position({8, -2, 0});
         redspots = &sound("redspots");
-        for (int n = 1; n <= 5; ++n) stains.push_back(&sprite("stain" + std::to_string(n), {2.0f * n - 6, 2, 0}, "stain"));
+        for (int n = 1; n <= 5; ++n)
+            stains.push_back(&sprite("stain" + std::to_string(n), {2.0f * n - 6, 2, 0}, "stain"));
         particles = &with<ParticleSystem>("bubbles");
         return tool<DragAlphaDECMulti>(name, {0, -3, 0}, [&](DragAlphaDECMulti& t) {
             t.rectSpr = &tip_of(t, 0);
-            t.spr1 = stains[0], t.spr2 = stains[1], t.spr3 = stains[2], t.spr4 = stains[3], t.spr5 = stains[4];
+            t.spr1 = stains[0], t.spr2 = stains[1], t.spr3 = stains[2], t.spr4 = stains[3],
+            t.spr5 = stains[4];
             t.redspots = redspots, t.starsOnAlphaDecrease = particles, t.sendObj = send_obj;
             t.targetObject = &receiver->object(), t.actionName = "Done";
         });
@@ -166,7 +169,7 @@ TEST_F(Reveal, the_ointment_does_nothing_until_dipped_then_brings_the_sprites_in
     bowl.set_position({6, -3, 0});
     eng->create_object("b1").set_position({5, -4, 0});
     eng->create_object("b2").set_position({7, -2, 0});
-    Sprite& s1 = sprite("skin1", {-2, 2, 0}), &s3 = sprite("skin3", {2, 2, 0});
+    Sprite &s1 = sprite("skin1", {-2, 2, 0}), &s3 = sprite("skin3", {2, 2, 0});
     s3.color.a = 0;
     DragAlphaINCMulti& cotton = tool<DragAlphaINCMulti>("cottonTool", {0, -3, 0}, [&](DragAlphaINCMulti& t) {
         t.rectSpr = &tip_of(t, 0.5f);

@@ -67,7 +67,7 @@ TEST_F(Ambient, blinks_hold_each_phase_for_its_time) {
         int64_t frame;
         float eye, light;
     };
-    const Case cases[] = {{0, 0, 0}, {29, 0, 0}, {30, 0, 1}, {60, 0, 0}, {119, 0, 1},
+    const Case cases[] = {{0, 0, 0},   {29, 0, 0},  {30, 0, 1},  {60, 0, 0},  {119, 0, 1},
                           {120, 1, 0}, {149, 1, 0}, {150, 0, 1}, {269, 0, 0}, {270, 1, 1}};
     for (const Case& c : cases) {
         until_frame(c.frame);
@@ -81,9 +81,11 @@ TEST_F(Ambient, shaky_shakes_only_the_axes_with_an_amplitude) {
         float x, y;
         bool moves_x, moves_y;
     };
-    const Case cases[] = {{0, 0, false, false}, {0.2f, 0, true, false}, {0, 0.2f, false, true}, {0.2f, 0.2f, true, true}};
+    const Case cases[] = {
+        {0, 0, false, false}, {0.2f, 0, true, false}, {0, 0.2f, false, true}, {0.2f, 0.2f, true, true}};
     for (const Case& c : cases) {
-        Shaky& s = make<Shaky>("shaky", {1, 1, 0}, [&](Shaky& k) { k.shakyX = c.x, k.shakyY = c.y, k.time = 1; });
+        Shaky& s =
+            make<Shaky>("shaky", {1, 1, 0}, [&](Shaky& k) { k.shakyX = c.x, k.shakyY = c.y, k.time = 1; });
         bool moved_x = false, moved_y = false;
         for (int i = 0; i < 90; ++i) {
             eng->step_frame();
@@ -101,7 +103,8 @@ TEST_F(Ambient, spinners_turn_at_their_rates) {
     footballEffect& ball = make<footballEffect>("ball");
     insectsMovement& fly = make<insectsMovement>("fly");
     eng->run_frames(1);
-    EXPECT_NEAR(signed_angle(ball.object().euler_angles().z), 5 - 750.0f / 60, 0.01f) << "turned by 5, then spinning at 750/s";
+    EXPECT_NEAR(signed_angle(ball.object().euler_angles().z), 5 - 750.0f / 60, 0.01f)
+        << "turned by 5, then spinning at 750/s";
     EXPECT_EQ(fly.object().euler_angles().z, 0);
     fly.changePositon();
     EXPECT_NEAR(fly.object().euler_angles().z, 90, 1e-3f) << "a quarter turn at every new leg";

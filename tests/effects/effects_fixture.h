@@ -24,7 +24,8 @@ inline std::filesystem::path fresh_root(const char* sprites_json) {
     }
 }
 
-inline engine::EngineConfig config_at(const std::filesystem::path& root, int width = 1920, int height = 1080) {
+inline engine::EngineConfig config_at(const std::filesystem::path& root, int width = 1920,
+                                      int height = 1080) {
     engine::EngineConfig c;
     c.data_root = root;
     c.screen_width = width;

@@ -100,9 +100,8 @@ TEST_F(Transitions, the_lid_sends_its_message_once_it_has_swung_and_not_without_
 TEST_F(Transitions, loops_and_swings_keep_to_their_ranges) {
     ButtonEffect& button = make<ButtonEffect>("button");
     punchScaleEffect& punch = make<punchScaleEffect>("badge");
-    RotatoryLoop& loop = make<RotatoryLoop>("loop", {}, [](RotatoryLoop& r) {
-        r.angleAxis = "z", r.angle = 30, r.time = 1, r.Delay = 0.5f;
-    });
+    RotatoryLoop& loop = make<RotatoryLoop>(
+        "loop", {}, [](RotatoryLoop& r) { r.angleAxis = "z", r.angle = 30, r.time = 1, r.Delay = 0.5f; });
     float lo = 0, hi = 0, scale_hi = 1;
     for (int i = 0; i < 240; ++i) {
         eng->step_frame();

@@ -13,9 +13,11 @@ namespace {
 using json = nlohmann::json;
 using engine::FieldKind;
 
-const float kFloats[] = {0, 1, -1, 0.5f, 2, 10, -10, 100, 1e6f, -1e6f, 3.4e38f, -3.4e38f, 1e-30f, 0.02f, 360, -720};
-const char* const kWords[] = {"", "Player", "GamePlay", "st", "Ground", "x", "../../outside", "a b", "Btn_Play",
-                              "LevelsSelection", "\"quoted\"", "0", "-1", "CP", "MainCamera"};
+const float kFloats[] = {0,    1,     -1,      0.5f,     2,      10,    -10, 100,
+                         1e6f, -1e6f, 3.4e38f, -3.4e38f, 1e-30f, 0.02f, 360, -720};
+const char* const kWords[] = {
+    "",         "Player",          "GamePlay",   "st", "Ground", "x",  "../../outside", "a b",
+    "Btn_Play", "LevelsSelection", "\"quoted\"", "0",  "-1",     "CP", "MainCamera"};
 
 float any_float(iwfuzz::Bytes& in) {
     uint8_t b = in.byte();
@@ -29,12 +31,14 @@ std::vector<std::string> assets_in(const std::filesystem::path& root, const std:
     const auto base = root / "assets";
     for (auto it = std::filesystem::recursive_directory_iterator(base / folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file()) found.push_back(std::filesystem::relative(it->path(), base).generic_string());
+        if (it->is_regular_file())
+            found.push_back(std::filesystem::relative(it->path(), base).generic_string());
     std::sort(found.begin(), found.end());
     return found;
 }
 
-json value_for(const engine::FieldType& t, iwfuzz::Bytes& in, const std::filesystem::path& root, int depth = 0) {
+json value_for(const engine::FieldType& t, iwfuzz::Bytes& in, const std::filesystem::path& root,
+               int depth = 0) {
     switch (t.kind) {
         case FieldKind::Bool:
             return in.byte() & 1;
@@ -73,7 +77,8 @@ json value_for(const engine::FieldType& t, iwfuzz::Bytes& in, const std::filesys
         case FieldKind::List: {
             json list = json::array();
             if (t.element && depth < 3)
-                for (int n = in.byte() % 4; n > 0; --n) list.push_back(value_for(*t.element, in, root, depth + 1));
+                for (int n = in.byte() % 4; n > 0; --n)
+                    list.push_back(value_for(*t.element, in, root, depth + 1));
             return list;
         }
         case FieldKind::Struct: {
@@ -84,10 +89,14 @@ json value_for(const engine::FieldType& t, iwfuzz::Bytes& in, const std::filesys
         }
         case FieldKind::Any:
             switch (in.byte() % 4) {
-                case 0: return nullptr;
-                case 1: return in.byte() & 1;
-                case 2: return any_float(in);
-                default: return kWords[in.byte() % std::size(kWords)];
+                case 0:
+                    return nullptr;
+                case 1:
+                    return in.byte() & 1;
+                case 2:
+                    return any_float(in);
+                default:
+                    return kWords[in.byte() % std::size(kWords)];
             }
     }
     return nullptr;
@@ -96,10 +105,14 @@ json value_for(const engine::FieldType& t, iwfuzz::Bytes& in, const std::filesys
 engine::Value argument_for(const engine::FieldType* t, iwfuzz::Bytes& in) {
     if (!t) return {};
     switch (t->kind) {
-        case FieldKind::Bool: return engine::Value::of(static_cast<bool>(in.byte() & 1));
-        case FieldKind::Int: return engine::Value::of(static_cast<int>(in.number(40)) - 10);
-        case FieldKind::Float: return engine::Value::of(any_float(in));
-        default: return engine::Value::of(std::string(kWords[in.byte() % std::size(kWords)]));
+        case FieldKind::Bool:
+            return engine::Value::of(static_cast<bool>(in.byte() & 1));
+        case FieldKind::Int:
+            return engine::Value::of(static_cast<int>(in.number(40)) - 10);
+        case FieldKind::Float:
+            return engine::Value::of(any_float(in));
+        default:
+            return engine::Value::of(std::string(kWords[in.byte() % std::size(kWords)]));
     }
 }
 
@@ -120,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const engine::FieldDesc& f : type.fields)
         if (f.name != "type" && f.name != "enabled" && (in.byte() & 3))
             component[f.name] = value_for(*f.type, in, checker->data_root());
-    json scene = {{"objects", json::array({{{"id", "self"}, {"name", "Self"}, {"components", json::array({component})}},
-                                           {{"id", "other"}, {"name", "Other"}, {"tag", "Player"}}})}};
+    json scene = {
+        {"objects", json::array({{{"id", "self"}, {"name", "Self"}, {"components", json::array({component})}},
+                                 {{"id", "other"}, {"name", "Other"}, {"tag", "Player"}}})}};
     engine::SceneParse parse =
         engine::parse_scene_text(checker->registry(), checker->data_root(), scene.dump(), "fuzz.json");
     if (!parse.ok()) return 0;

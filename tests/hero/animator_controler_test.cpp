@@ -1,13 +1,14 @@
 // The punch and kick panel: which press of an attack button plays which chain step, the swap of the
 // two buttons after seven presses, the pulse moving to the pressed button, and the style buttons that
 // reload the character's controller and recolour the icons, also in the middle of a chain.
+#include "hero/animator_controler.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "animation/animator.h"
-#include "hero/animator_controler.h"
 #include "support/test_engine.h"
 #include "ui/button_pulse.h"
 #include "ui/widgets.h"
@@ -56,7 +57,9 @@ struct Panel {
         const std::string now = animator->current_state_info(0).name;
         return now == "Idle" ? "" : now;
     }
-    bool pulsing(const engine::Ref<GameObject>& b) { return b->get_component<engine::ButtonPulse>()->enabled(); }
+    bool pulsing(const engine::Ref<GameObject>& b) {
+        return b->get_component<engine::ButtonPulse>()->enabled();
+    }
     Color colour(const engine::Ref<GameObject>& icon) { return icon->get_component<engine::Image>()->color; }
 
     iwtest::TestEngine eng;
@@ -72,7 +75,9 @@ TEST(PunchKickPanel, presses_one_two_and_five_play_the_chain_and_the_seventh_swa
         bool punch_shown_after;
     };
     const Case cases[] = {
-        {&AnimatorControler::punchbtn, {"frntkick", "frntkick1", "", "", "frntkick2", "", "", "frntkick"}, false},
+        {&AnimatorControler::punchbtn,
+         {"frntkick", "frntkick1", "", "", "frntkick2", "", "", "frntkick"},
+         false},
         {&AnimatorControler::Kickbtn, {"PunchB", "PunchBb", "", "", "PunchBbb", "", "", "PunchB"}, true},
     };
     for (const Case& c : cases) {
@@ -104,7 +109,8 @@ TEST(PunchKickPanel, alternating_the_buttons_always_plays_the_first_step) {
         played.push_back(p.press(&AnimatorControler::punchbtn));
         played.push_back(p.press(&AnimatorControler::Kickbtn));
     }
-    EXPECT_EQ(played, (std::vector<std::string>{"frntkick", "PunchB", "frntkick", "PunchB", "frntkick", "PunchB"}));
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"frntkick", "PunchB", "frntkick", "PunchB", "frntkick", "PunchB"}));
     p.panel->btnkick();  // the counter resets bound to the buttons
     EXPECT_EQ(p.panel->ab, 0);
     p.panel->btnpunch();
@@ -127,7 +133,8 @@ TEST(PunchKickPanel, a_style_reloads_the_controller_and_marks_its_icon_red) {
         EXPECT_EQ(p.animator->controller().path, c.controller);
         const engine::Ref<GameObject> icons[] = {p.panel->Punchimg1, p.panel->Kickedimg2, p.panel->Powerimg3};
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(p.colour(icons[i]), i == c.red ? Color::red() : Color::white()) << c.controller << " " << i;
+            EXPECT_EQ(p.colour(icons[i]), i == c.red ? Color::red() : Color::white())
+                << c.controller << " " << i;
         EXPECT_EQ(p.eng.log().contains("sdda"), c.red == 0);
     }
 }

@@ -92,7 +92,8 @@ TEST(HeroFly, flight_and_the_following_camera_move_evenly_from_frame_to_frame) {
         auto variation = [](const std::vector<float>& d) {
             float worst = 0;
             for (size_t i = 1; i < d.size(); ++i)
-                worst = std::max(worst, std::fabs(d[i] - d[i - 1]) / std::max(1e-6f, std::min(d[i], d[i - 1])));
+                worst =
+                    std::max(worst, std::fabs(d[i] - d[i - 1]) / std::max(1e-6f, std::min(d[i], d[i - 1])));
             return worst;
         };
         if (mode == engine::RigidbodyInterpolation::interpolate) {

@@ -95,7 +95,8 @@ TEST(InputScript, TheFirstBadLineStopsParsingWithFileLineAndMessage) {
     const Case cases[] = {
         // unknown verb, missing time or action
         {"1 jump",
-         "s.txt:1: unknown action \"jump\" (expected key, axis, button, pointer, mouse, click, call, tilt or quit)"},
+         "s.txt:1: unknown action \"jump\" (expected key, axis, button, pointer, mouse, click, call, tilt or "
+         "quit)"},
         {"key down W", "s.txt:1: expected a time in seconds at the start of the line, got \"key\""},
         {"0.5", "s.txt:1: missing the action after the time"},
         // missing arguments
@@ -120,9 +121,12 @@ TEST(InputScript, TheFirstBadLineStopsParsingWithFileLineAndMessage) {
         {"1 axis Vertical full", "s.txt:1: axis Vertical: \"full\" is not a number"},
         {"1 axis Vertical nan", "s.txt:1: axis Vertical: \"nan\" is not a number"},
         {"1 pointer move 5 1e999", "s.txt:1: pointer move: \"1e999\" is not a number"},
-        {"1 pointer up 10 5 5", "s.txt:1: pointer up: the pointer id must be a whole number from 0 to 9, got \"10\""},
-        {"1 pointer down -1 5 5", "s.txt:1: pointer down: the pointer id must be a whole number from 0 to 9, got \"-1\""},
-        {"1 pointer down 1.5 5 5", "s.txt:1: pointer down: the pointer id must be a whole number from 0 to 9, got \"1.5\""},
+        {"1 pointer up 10 5 5",
+         "s.txt:1: pointer up: the pointer id must be a whole number from 0 to 9, got \"10\""},
+        {"1 pointer down -1 5 5",
+         "s.txt:1: pointer down: the pointer id must be a whole number from 0 to 9, got \"-1\""},
+        {"1 pointer down 1.5 5 5",
+         "s.txt:1: pointer down: the pointer id must be a whole number from 0 to 9, got \"1.5\""},
         {"1 tilt 0 x 1", "s.txt:1: tilt: \"x\" is not a number"},
         {"1 mouse down 0", "s.txt:1: mouse down: the button must be 1 (right) or 2 (middle), got \"0\""},
         {"1 mouse press 1", "s.txt:1: mouse: expected down or up and a button (1 or 2)"},
@@ -203,10 +207,10 @@ TEST(InputScript, LoadingNamesTheFileItCannotRead) {
 
     const auto path = std::filesystem::temp_directory_path() / "iw_input_script_test.txt";
     std::ofstream(path) << "0 key down W\n0.1 bogus\n";
-    EXPECT_EQ(
-        load_input_script(path.string()).error,
-        path.string() +
-            ":2: unknown action \"bogus\" (expected key, axis, button, pointer, mouse, click, call, tilt or quit)");
+    EXPECT_EQ(load_input_script(path.string()).error,
+              path.string() +
+                  ":2: unknown action \"bogus\" (expected key, axis, button, pointer, mouse, click, call, "
+                  "tilt or quit)");
     std::filesystem::remove(path);
 }
 

@@ -65,9 +65,9 @@ TEST(InputService, EdgesOfAFrameWithoutAStepReachTheStepsOfTheNextFrameWithOne) 
     struct Case {
         const char* name;
         int press_frame;
-        bool held_time;           // the game is held (time scale 0) from the press frame on
-        std::vector<int> steps;   // physics-step sightings of the press, frames 0..8
-        std::vector<int> ups;     // ... of the release
+        bool held_time;          // the game is held (time scale 0) from the press frame on
+        std::vector<int> steps;  // physics-step sightings of the press, frames 0..8
+        std::vector<int> ups;    // ... of the release
     };
     const Case cases[] = {
         // Frame 3 has no step: frame 5 takes both edges (the tap went down in 3 and up in 4).

@@ -57,11 +57,11 @@ TEST_F(Fight, a_blow_hurts_enemies_within_reach_and_inside_the_cone_ahead) {
         bool hit;
     };
     const Row rows[] = {
-        {{0, 0, 1.5f}, true},   {{0, 0, 1.9f}, false},  // reach 1.8 m
-        {{1, 0, 1}, true},                              // 45°, inside the 120° cone
-        {{1.2f, 0, 0.6f}, false},                       // 63°, outside
-        {{0, 0, -1}, false},                            // behind
-        {{0, 1.5f, 1}, true},                           // height does not count
+        {{0, 0, 1.5f}, true},     {{0, 0, 1.9f}, false},  // reach 1.8 m
+        {{1, 0, 1}, true},                                // 45°, inside the 120° cone
+        {{1.2f, 0, 0.6f}, false},                         // 63°, outside
+        {{0, 0, -1}, false},                              // behind
+        {{0, 1.5f, 1}, true},                             // height does not count
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.at.x) + ", " + std::to_string(row.at.z));
@@ -86,8 +86,8 @@ TEST_F(Fight, blows_chain_into_a_combo_whose_last_hits_twice_as_hard_and_cost_st
     f.staminaRecovery = 0;
     eng->step_frame();
     struct Step {
-        double wait;     // seconds before the blow
-        float health;    // the enemy's after it
+        double wait;   // seconds before the blow
+        float health;  // the enemy's after it
         const char* name;
     };
     const Step steps[] = {

@@ -91,15 +91,16 @@ TEST(HitZone, touching_a_target_counts_one_kill_and_the_zone_is_gone_that_frame)
         bool zone_stays;
     };
     const Row rows[] = {
-        {"Human", 1, false}, {"Zoombie", 1, false}, {"Car", 1, false}, {"PoliceCar", 1, false},
-        {"Enemy", 0, true},  // not the hit zone's business
+        {"Human", 1, false},     {"Zoombie", 1, false}, {"Car", 1, false},
+        {"PoliceCar", 1, false}, {"Enemy", 0, true},  // not the hit zone's business
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tag);
         HitScene s;
         bool zombie = std::string(row.tag) == "Zoombie";
         GameObject& target = s.person(row.tag, {0, 0, 0}, zombie);
-        if (std::string(row.tag) == "Car" || std::string(row.tag) == "PoliceCar") target.add_component<FakeCar>();
+        if (std::string(row.tag) == "Car" || std::string(row.tag) == "PoliceCar")
+            target.add_component<FakeCar>();
         s.frames(2);
         int before = s.kills();
         engine::Ref<GameObject> z = &s.zone({0, 1, 0});
@@ -141,7 +142,8 @@ TEST(Laser, each_tag_gets_its_reaction) {
         const char* tag;
         bool destroyed_at_once;  // "Enemy": the hit's object goes in that frame
     };
-    const Row rows[] = {{"Enemy", true}, {"Car", false}, {"Human", false}, {"Robots", false}, {"Zoombie", false}};
+    const Row rows[] = {
+        {"Enemy", true}, {"Car", false}, {"Human", false}, {"Robots", false}, {"Zoombie", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tag);
         HitScene s;

@@ -139,7 +139,8 @@ TEST(MissionPanels, pause_completion_and_failure_hold_the_game_under_their_panel
 TEST(MissionPanels, the_hold_wins_over_the_components_that_keep_the_game_running) {
     const PanelRow rows[] = {
         {"pause", [](MissionScene& s) { s.buttons->Pause(); }, [](MissionScene& s) { return s.pausePanel; }},
-        {"fail", [](MissionScene& s) { s.clock->time = 0.01f; }, [](MissionScene& s) { return s.failedPanel; }},
+        {"fail", [](MissionScene& s) { s.clock->time = 0.01f; },
+         [](MissionScene& s) { return s.failedPanel; }},
     };
     for (const PanelRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -120,8 +120,8 @@ TEST_F(NavTest, ACorruptCacheIsBakedAgain) {
         std::memcpy(&h, bytes.data() + tile, sizeof h);
         const size_t verts = tile + ((sizeof h + 3) & ~size_t(3));
         edit(bytes.data() + verts, bytes.data() + verts + 12 * size_t(h.vertCount));
-        const uint64_t sum =
-            nav_detail::cache_checksum(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() - 8);
+        const uint64_t sum = nav_detail::cache_checksum(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                        bytes.size() - 8);
         std::memcpy(bytes.data() + bytes.size() - 8, &sum, sizeof sum);
         return bytes;
     };

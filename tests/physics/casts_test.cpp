@@ -31,18 +31,74 @@ struct RayCase {
 TEST_F(CastScene, ray_casts_pick_the_nearest_collider_their_mask_and_trigger_option_allow) {
     const LayerMask not8{kDefaultRaycastLayers.bits & ~(1u << 8)};
     const RayCase cases[] = {
-        {"default mask skips layer 2, hits the trigger", {}, {0, 0, 1}, kUnlimited, kDefaultRaycastLayers, TriggerQuery::Hit, "Trigger", 2.5f},
-        {"triggers ignored", {}, {0, 0, 1}, kUnlimited, kDefaultRaycastLayers, TriggerQuery::Ignore, "Near", 4.5f},
+        {"default mask skips layer 2, hits the trigger",
+         {},
+         {0, 0, 1},
+         kUnlimited,
+         kDefaultRaycastLayers,
+         TriggerQuery::Hit,
+         "Trigger",
+         2.5f},
+        {"triggers ignored",
+         {},
+         {0, 0, 1},
+         kUnlimited,
+         kDefaultRaycastLayers,
+         TriggerQuery::Ignore,
+         "Near",
+         4.5f},
         {"layer 8 masked out", {}, {0, 0, 1}, kUnlimited, not8, TriggerQuery::Ignore, "Wall", 9.5f},
-        {"only layer 2", {}, {0, 0, 5}, kUnlimited, LayerMask::of_layer(2), TriggerQuery::Hit, "IgnoreRay", 1.5f},
-        {"every layer", {}, {0, 0, 1}, kUnlimited, LayerMask::everything(), TriggerQuery::Hit, "IgnoreRay", 1.5f},
+        {"only layer 2",
+         {},
+         {0, 0, 5},
+         kUnlimited,
+         LayerMask::of_layer(2),
+         TriggerQuery::Hit,
+         "IgnoreRay",
+         1.5f},
+        {"every layer",
+         {},
+         {0, 0, 1},
+         kUnlimited,
+         LayerMask::everything(),
+         TriggerQuery::Hit,
+         "IgnoreRay",
+         1.5f},
         {"too short", {}, {0, 0, 1}, 1.0f, LayerMask::everything(), TriggerQuery::Hit, nullptr, 0},
         {"no layers", {}, {0, 0, 1}, kUnlimited, LayerMask::nothing(), TriggerQuery::Hit, nullptr, 0},
-        {"sideways", {0, 0, 5}, {1, 0, 0}, kUnlimited, kDefaultRaycastLayers, TriggerQuery::Hit, "Side", 4.5f},
-        {"starting inside Near, beyond it", {0, 0, 5}, {0, 0, 1}, kUnlimited, kDefaultRaycastLayers, TriggerQuery::Hit, "Wall", 4.5f},
-        {"away from everything", {}, {0, 0, -1}, kUnlimited, LayerMask::everything(), TriggerQuery::Hit, nullptr, 0},
+        {"sideways",
+         {0, 0, 5},
+         {1, 0, 0},
+         kUnlimited,
+         kDefaultRaycastLayers,
+         TriggerQuery::Hit,
+         "Side",
+         4.5f},
+        {"starting inside Near, beyond it",
+         {0, 0, 5},
+         {0, 0, 1},
+         kUnlimited,
+         kDefaultRaycastLayers,
+         TriggerQuery::Hit,
+         "Wall",
+         4.5f},
+        {"away from everything",
+         {},
+         {0, 0, -1},
+         kUnlimited,
+         LayerMask::everything(),
+         TriggerQuery::Hit,
+         nullptr,
+         0},
         {"zero direction", {}, {}, kUnlimited, LayerMask::everything(), TriggerQuery::Hit, nullptr, 0},
-        {"zero length", {0, 0, 1.5f}, {0, 0, 1}, 0.0f, LayerMask::everything(), TriggerQuery::Hit, nullptr, 0},
+        {"zero length",
+         {0, 0, 1.5f},
+         {0, 0, 1},
+         0.0f,
+         LayerMask::everything(),
+         TriggerQuery::Hit,
+         nullptr,
+         0},
     };
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -70,7 +126,8 @@ TEST_F(CastScene, ray_cast_all_lists_each_collider_once_nearest_first) {
 
 TEST_F(CastScene, sphere_and_capsule_casts_report_how_far_the_shape_travelled) {
     RaycastHit hit;
-    ASSERT_TRUE(world().sphere_cast({}, 0.5f, {0, 0, 1}, hit, kUnlimited, LayerMask::everything(), TriggerQuery::Ignore));
+    ASSERT_TRUE(world().sphere_cast({}, 0.5f, {0, 0, 1}, hit, kUnlimited, LayerMask::everything(),
+                                    TriggerQuery::Ignore));
     EXPECT_EQ(hit.object->name(), "IgnoreRay");
     EXPECT_NEAR(hit.distance, 1.0f, 1e-2f);
     EXPECT_NEAR(hit.point.z, 1.5f, 1e-2f);
@@ -180,8 +237,8 @@ TEST_F(PhysicsTest, mesh_colliders_are_hit_from_their_front_only) {
     EXPECT_EQ(hit.object->name(), "Floor");
     EXPECT_NEAR(hit.distance, 4, 1e-3f);
     EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
-    EXPECT_FALSE(world().ray_cast({1, -3, 1}, {0, 1, 0}));  // from underneath the plane
-    EXPECT_TRUE(world().ray_cast({17, 0, 0}, {1, 0, 0}));  // into the closed box
+    EXPECT_FALSE(world().ray_cast({1, -3, 1}, {0, 1, 0}));        // from underneath the plane
+    EXPECT_TRUE(world().ray_cast({17, 0, 0}, {1, 0, 0}));         // into the closed box
     EXPECT_FALSE(world().ray_cast({20, 0, 0}, {1, 0, 0}, 5.0f));  // out of it from inside
     const Bounds b = crate.bounds();
     EXPECT_NEAR(b.min.x, 19.5f, 1e-4f);

@@ -12,7 +12,9 @@ public:
 };
 
 enum class Kind { Static, Kinematic, Dynamic };
-const char* name_of(Kind k) { return k == Kind::Static ? "static" : k == Kind::Kinematic ? "kinematic" : "dynamic"; }
+const char* name_of(Kind k) {
+    return k == Kind::Static ? "static" : k == Kind::Kinematic ? "kinematic" : "dynamic";
+}
 
 // Trims a log to its distinct runs: enter, stay, stay, exit -> enter, stay, exit.
 std::vector<std::string> runs(const std::vector<std::string>& lines) {
@@ -32,7 +34,8 @@ TEST_F(PhysicsTest, triggers_report_enter_stay_exit_for_every_kind_of_pair) {
             BoxCollider& zone = box("Zone", {0, 0, z}, {2, 2, 2}, true);
             if (trigger_kind != Kind::Static) body_on(zone, trigger_kind == Kind::Kinematic, false);
             SphereCollider& ball_c = ball("Ball", {-3, 0, z});
-            if (other_kind == Kind::Dynamic) body_on(ball_c, false, false).velocity = {5, 0, 0};
+            if (other_kind == Kind::Dynamic)
+                body_on(ball_c, false, false).velocity = {5, 0, 0};
             else {
                 if (other_kind == Kind::Kinematic) body_on(ball_c, true);
                 ball_c.object().add_component<Mover>().step = {0.1f, 0, 0};
@@ -40,8 +43,10 @@ TEST_F(PhysicsTest, triggers_report_enter_stay_exit_for_every_kind_of_pair) {
             auto& zone_log = zone.object().add_component<ContactLog>();
             auto& ball_log = ball_c.object().add_component<ContactLog>();
             frames(80);
-            EXPECT_EQ(runs(zone_log.lines), (std::vector<std::string>{"enter:Ball", "stay:Ball", "exit:Ball"}));
-            EXPECT_EQ(runs(ball_log.lines), (std::vector<std::string>{"enter:Zone", "stay:Zone", "exit:Zone"}));
+            EXPECT_EQ(runs(zone_log.lines),
+                      (std::vector<std::string>{"enter:Ball", "stay:Ball", "exit:Ball"}));
+            EXPECT_EQ(runs(ball_log.lines),
+                      (std::vector<std::string>{"enter:Zone", "stay:Zone", "exit:Zone"}));
             EXPECT_GT(zone_log.count("stay:Ball"), 20);
             EXPECT_GT(ball_c.object().position().x, 2.0f);  // the trigger did not stop it
             eng->destroy(zone.object());
@@ -58,7 +63,8 @@ TEST_F(PhysicsTest, a_contact_ends_when_the_other_side_is_destroyed_deactivated_
     const Case cases[] = {
         {"destroyed", [](Engine& e, GameObject& o) { e.destroy(o); }},
         {"deactivated", [](Engine&, GameObject& o) { o.set_active(false); }},
-        {"collider disabled", [](Engine&, GameObject& o) { o.get_component<Collider>()->set_enabled(false); }},
+        {"collider disabled",
+         [](Engine&, GameObject& o) { o.get_component<Collider>()->set_enabled(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

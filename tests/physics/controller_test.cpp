@@ -89,8 +89,10 @@ TEST_F(ControllerTest, walks_up_gentle_slopes_and_not_steep_ones) {
         ramp.set_rotation(Quat::euler(-angle, 0, 0));  // rises towards +z
         CharacterController& cc = walker({0, 0, 0}, {0, 0, 2});
         frames(90);
-        if (angle < 45) EXPECT_GT(cc.object().position().y, 0.5f);
-        else EXPECT_LT(cc.object().position().y, 0.35f);
+        if (angle < 45)
+            EXPECT_GT(cc.object().position().y, 0.5f);
+        else
+            EXPECT_LT(cc.object().position().y, 0.35f);
         eng->destroy(ramp);
         eng->destroy(cc.object());
         frames(1);

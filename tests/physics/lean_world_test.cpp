@@ -1,15 +1,14 @@
 // The lean Bullet world skips Bullet's walks over static objects. It must step exactly like Bullet's
 // own world: the same scene, stepped side by side in both, ends bit for bit the same, also while
 // objects of every kind come and go (which reorders Bullet's list of objects).
-#include <gtest/gtest.h>
+#include "physics/lean_world.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include "physics/lean_world.h"
 
 namespace {
 
@@ -26,8 +25,11 @@ struct Scene {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     explicit Scene(bool lean) {
-        if (lean) world = std::make_unique<engine::physics_detail::LeanWorld>(&dispatcher, &broadphase, &solver, &config);
-        else world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+        if (lean)
+            world = std::make_unique<engine::physics_detail::LeanWorld>(&dispatcher, &broadphase, &solver,
+                                                                        &config);
+        else
+            world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
         world->setForceUpdateAllAabbs(false);
         add_static(floor_shape, {0, -0.5f, 0});
     }
@@ -102,18 +104,23 @@ TEST(LeanWorld, steps_bit_for_bit_like_bullets_own_world_while_objects_come_and_
         f(lean);
     };
     both([](Scene& s) {
-        for (int i = 0; i < 40; ++i) s.add_static(s.box, {static_cast<float>(i % 8) * 1.5f - 6, 0.5f, static_cast<float>(i / 8) * 1.5f - 4});
+        for (int i = 0; i < 40; ++i)
+            s.add_static(s.box,
+                         {static_cast<float>(i % 8) * 1.5f - 6, 0.5f, static_cast<float>(i / 8) * 1.5f - 4});
         for (int i = 0; i < 30; ++i)
-            s.add_body(i % 2 ? static_cast<btCollisionShape&>(s.box) : s.ball, {static_cast<float>(i % 6) - 3, 2.0f + static_cast<float>(i / 6), 0.3f * static_cast<float>(i % 4)}, false);
+            s.add_body(i % 2 ? static_cast<btCollisionShape&>(s.box) : s.ball,
+                       {static_cast<float>(i % 6) - 3, 2.0f + static_cast<float>(i / 6),
+                        0.3f * static_cast<float>(i % 4)},
+                       false);
         s.add_body(s.box, {0, 1.2f, 0}, true);
     });
     for (int step = 0; step < 400; ++step) {
         both([&](Scene& s) {
-            if (step == 50) s.remove_static(3);      // Bullet fills the gap with its last object
+            if (step == 50) s.remove_static(3);  // Bullet fills the gap with its last object
             if (step == 80) s.remove_body(5);
             if (step == 120) s.add_static(s.box, {1, 3, 1});
             if (step == 150) s.add_body(s.ball, {0, 6, 0}, false);
-            if (step == 200) s.remove_static(0);     // the floor: everything falls
+            if (step == 200) s.remove_static(0);  // the floor: everything falls
             if (step % 10 == 0) {
                 btRigidBody& k = *s.bodies.back();
                 btTransform t = k.getWorldTransform();

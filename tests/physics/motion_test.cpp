@@ -79,9 +79,9 @@ struct Scene {
 TEST(Motion, a_body_moved_into_a_wall_stops_at_its_face_without_shaking_and_slides_along) {
     struct Case {
         const char* name;
-        float speed;     // m/s, forward
-        float yaw;       // degrees away from straight at the wall
-        bool in_steps;   // moved from physics steps instead of frames
+        float speed;    // m/s, forward
+        float yaw;      // degrees away from straight at the wall
+        bool in_steps;  // moved from physics steps instead of frames
         bool interpolated;
     };
     const Case cases[] = {
@@ -98,7 +98,8 @@ TEST(Motion, a_body_moved_into_a_wall_stops_at_its_face_without_shaking_and_slid
         wall.object().set_position({0, 2, 4});
         wall.size = {40, 4, 1};  // its face at z = 3.5
         Body& body = scene.capsule({0, 0, 0}, c.yaw);
-        body.interpolation = c.interpolated ? RigidbodyInterpolation::interpolate : RigidbodyInterpolation::none;
+        body.interpolation =
+            c.interpolated ? RigidbodyInterpolation::interpolate : RigidbodyInterpolation::none;
         auto& mover = body.object().add_component<Mover>();
         mover.velocity = body.object().rotation() * Vec3(0, 0, c.speed);
         mover.in_steps = c.in_steps;
@@ -166,7 +167,8 @@ TEST(Motion, an_interpolated_body_moves_evenly_every_frame_and_steps_see_the_phy
             EXPECT_EQ(*std::min_element(moved.begin(), moved.end()), 0.0f);  // the judder
         }
         // Inside the steps the object stands where the simulation has it: whole steps of 0.3 m.
-        for (size_t i = 1; i < watch.seen.size(); ++i) EXPECT_NEAR(watch.seen[i].x - watch.seen[i - 1].x, 0.3f, 1e-4f);
+        for (size_t i = 1; i < watch.seen.size(); ++i)
+            EXPECT_NEAR(watch.seen[i].x - watch.seen[i - 1].x, 0.3f, 1e-4f);
         EXPECT_NEAR(follower.position().x, o.position().x, 1e-6f);
     }
 }

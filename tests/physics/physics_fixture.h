@@ -31,7 +31,9 @@ public:
         lines.push_back("collision:" + c.collider->object().name());
         collisions.push_back(c);
     }
-    int count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+    int count(const std::string& line) const {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
     std::vector<std::string> take() { return std::exchange(lines, {}); }
 };
 

@@ -175,10 +175,20 @@ TEST(InputMapper, what_it_does_replays_from_its_recording_frame_for_frame) {
         {mouse(T::MouseDown, 0, {100.5f, 200.25f})},
         {},
         {mouse(T::MouseMove, 0, {140, 260}), mouse(T::MouseDown, 1, {140, 260})},
-        {mouse(T::MouseMove, 0, {150, 250}, {10, -10}), [] { WindowEvent w; w.type = T::Wheel; w.wheel = 2; return w; }()},
+        {mouse(T::MouseMove, 0, {150, 250}, {10, -10}),
+         [] {
+             WindowEvent w;
+             w.type = T::Wheel;
+             w.wheel = 2;
+             return w;
+         }()},
         {mouse(T::MouseUp, 0, {150, 250}), key(KeyCode::D, true)},
         {},
-        {[] { WindowEvent w; w.type = T::FocusLost; return w; }()},
+        {[] {
+            WindowEvent w;
+            w.type = T::FocusLost;
+            return w;
+        }()},
         {},
     };
     std::vector<InputState> seen;
@@ -199,11 +209,15 @@ TEST(InputMapper, what_it_does_replays_from_its_recording_frame_for_frame) {
         for (KeyCode k : {KeyCode::W, KeyCode::Space, KeyCode::D})
             EXPECT_EQ(replay.key(k) * 4 + replay.key_down(k) * 2 + replay.key_up(k),
                       want.key(k) * 4 + want.key_down(k) * 2 + want.key_up(k))
-                << "frame " << f << " key " << engine::key_name(k) << "\n" << script;
+                << "frame " << f << " key " << engine::key_name(k) << "\n"
+                << script;
         for (int b = 0; b < 2; ++b)
-            EXPECT_EQ(replay.pointer_button(b) * 4 + replay.pointer_button_down(b) * 2 + replay.pointer_button_up(b),
-                      want.pointer_button(b) * 4 + want.pointer_button_down(b) * 2 + want.pointer_button_up(b))
-                << "frame " << f << " pointer " << b << "\n" << script;
+            EXPECT_EQ(
+                replay.pointer_button(b) * 4 + replay.pointer_button_down(b) * 2 +
+                    replay.pointer_button_up(b),
+                want.pointer_button(b) * 4 + want.pointer_button_down(b) * 2 + want.pointer_button_up(b))
+                << "frame " << f << " pointer " << b << "\n"
+                << script;
         EXPECT_EQ(replay.pointer_position(), want.pointer_position()) << "frame " << f;
         for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
             EXPECT_EQ(replay.axis(axis), want.axis(axis)) << "frame " << f << " " << axis << "\n" << script;

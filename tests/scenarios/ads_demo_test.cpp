@@ -14,8 +14,8 @@ protected:
     // "Handle" or the rewarded-video result, in order, without their frame numbers.
     std::vector<std::string> ad_lines(const std::string& mode) {
         const std::string data = IW_SOURCE_DATA_DIR;
-        iwtest::RunResult r = run_scene({data + "/scenes/AdsDemo.json", "--input", data + "/scenes/AdsDemo.input",
-                                         "--ads", mode});
+        iwtest::RunResult r = run_scene(
+            {data + "/scenes/AdsDemo.json", "--input", data + "/scenes/AdsDemo.input", "--ads", mode});
         EXPECT_EQ(r.status, 0) << r.output();
         std::vector<std::string> lines;
         size_t start = 0;
@@ -27,7 +27,8 @@ protected:
             size_t text = line.find("] ");
             if (text == std::string::npos) continue;
             line = line.substr(text + 2);
-            if (line.rfind("ads: ", 0) == 0 || line.rfind("Handle", 0) == 0 || line.rfind("The ad was", 0) == 0)
+            if (line.rfind("ads: ", 0) == 0 || line.rfind("Handle", 0) == 0 ||
+                line.rfind("The ad was", 0) == 0)
                 lines.push_back(line);
         }
         return lines;

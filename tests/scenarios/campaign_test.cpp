@@ -55,10 +55,14 @@ std::vector<std::string> lines_with(const std::string& log, const std::string& t
     return out;
 }
 
-int count(const std::string& log, const std::string& text) { return static_cast<int>(lines_with(log, text).size()); }
+int count(const std::string& log, const std::string& text) {
+    return static_cast<int>(lines_with(log, text).size());
+}
 
 // The frame of a log line "[N] ...".
-long frame_of(const std::string& line) { return std::stol(line.substr(1)); }
+long frame_of(const std::string& line) {
+    return std::stol(line.substr(1));
+}
 
 bool active(const json& dump, const std::string& name) {
     const json* o = iwtest::find_object(dump["objects"], name);
@@ -81,7 +85,8 @@ TEST_F(Campaign, a_fresh_install_wins_the_ten_missions_in_a_row_by_play) {
     // The front end once, then each mission between two visits of the mission selection.
     std::vector<std::string> scenes;
     for (const std::string& line : lines_with(log, "scene \"")) scenes.push_back(line.substr(line.find('"')));
-    std::vector<std::string> expected = {"\"Splash\" loaded", "\"MenuScene\" loaded", "\"LevelsSelection\" loaded"};
+    std::vector<std::string> expected = {"\"Splash\" loaded", "\"MenuScene\" loaded",
+                                         "\"LevelsSelection\" loaded"};
     for (int m = 0; m < 10; ++m) {
         expected.push_back("\"GamePlay\" loaded");
         expected.push_back("\"LevelsSelection\" loaded");
@@ -105,7 +110,8 @@ TEST_F(Campaign, a_fresh_install_wins_the_ten_missions_in_a_row_by_play) {
     }
     EXPECT_EQ(count(log, "completion panel shown"), 10);
     EXPECT_EQ(count(log, "failure panel shown"), 0);
-    EXPECT_EQ(count(log, "Increament 1 in unlock levels when level complete"), 9) << "mission 9 stores nothing";
+    EXPECT_EQ(count(log, "Increament 1 in unlock levels when level complete"), 9)
+        << "mission 9 stores nothing";
 
     // The end: back in the mission selection with the whole campaign open.
     json dump = read_dump();
@@ -118,7 +124,8 @@ TEST_F(Campaign, a_fresh_install_wins_the_ten_missions_in_a_row_by_play) {
         const json* b = iwtest::find_component(button, "Button");
         ASSERT_NE(b, nullptr) << m;
         EXPECT_TRUE((*b)["interactable"].get<bool>()) << "mission " << m << " is open";
-        const json* lock = iwtest::find_component(iwtest::find_object((*button)["children"], "Lock"), "Image");
+        const json* lock =
+            iwtest::find_component(iwtest::find_object((*button)["children"], "Lock"), "Image");
         ASSERT_NE(lock, nullptr) << m;
         EXPECT_FALSE((*lock)["enabled"].get<bool>()) << "mission " << m << "'s padlock is off";
     }
@@ -130,7 +137,9 @@ struct Defeat {
     int mission;
 };
 
-std::ostream& operator<<(std::ostream& out, const Defeat& d) { return out << d.script; }
+std::ostream& operator<<(std::ostream& out, const Defeat& d) {
+    return out << d.script;
+}
 
 class MissionDefeat : public iwtest::ScenarioTest, public ::testing::WithParamInterface<Defeat> {};
 
@@ -166,22 +175,21 @@ TEST_P(MissionDefeat, shows_the_failure_panel_and_leaves_the_store_as_it_was) {
     EXPECT_EQ(dump["settings"], json({{"CurrentLevel", d.mission}})) << "the store is unchanged";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryMission, MissionDefeat,
-    ::testing::Values(Defeat{"mission0_nofly.input", 0},            // a "Finish" zone
-                      Defeat{"mission1_crash.input", 1},            // the car touches traffic
-                      Defeat{"mission2_crash.input", 2},            // the car touches traffic
-                      Defeat{"mission3_lose.input", 3},             // the fighter's death
-                      Defeat{"mission4_escape.input", 4},           // the escape zone
-                      Defeat{"mission5_timeout.input", 5},          // the clock
-                      Defeat{"mission6_roadblock.input", 6},        // a "Finish" zone
-                      Defeat{"mission7_lose.input", 7},             // the fighter's death
-                      Defeat{"mission8_timeout.input", 8},          // the clock
-                      Defeat{"mission9_timeout.input", 9}),         // the clock
-    [](const ::testing::TestParamInfo<Defeat>& info) {
-        std::string name = info.param.script;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryMission, MissionDefeat,
+                         ::testing::Values(Defeat{"mission0_nofly.input", 0},      // a "Finish" zone
+                                           Defeat{"mission1_crash.input", 1},      // the car touches traffic
+                                           Defeat{"mission2_crash.input", 2},      // the car touches traffic
+                                           Defeat{"mission3_lose.input", 3},       // the fighter's death
+                                           Defeat{"mission4_escape.input", 4},     // the escape zone
+                                           Defeat{"mission5_timeout.input", 5},    // the clock
+                                           Defeat{"mission6_roadblock.input", 6},  // a "Finish" zone
+                                           Defeat{"mission7_lose.input", 7},       // the fighter's death
+                                           Defeat{"mission8_timeout.input", 8},    // the clock
+                                           Defeat{"mission9_timeout.input", 9}),   // the clock
+                         [](const ::testing::TestParamInfo<Defeat>& info) {
+                             std::string name = info.param.script;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // Pause, resume and restart in mission 0, by the HUD's pause button and the pause panel's buttons.
 class PausePanel : public iwtest::ScenarioTest {
@@ -197,7 +205,8 @@ protected:
         return run_scene(args);
     }
     float clock(const json& dump) const {
-        const json* c = iwtest::find_component(iwtest::find_object(dump["objects"], "GameStates"), "timerscriptt");
+        const json* c =
+            iwtest::find_component(iwtest::find_object(dump["objects"], "GameStates"), "timerscriptt");
         return c ? (*c)["time"].get<float>() : -1;
     }
 };
@@ -225,7 +234,8 @@ TEST_F(PausePanel, holds_the_clock_and_the_hero_and_resumes_where_it_stopped) {
     EXPECT_EQ(resumed["timeScale"], 1.0);
     EXPECT_EQ(resumed["listenerVolume"], 1.0);
     EXPECT_NEAR(clock(resumed), 280 - 4, 0.05);
-    EXPECT_NE(iwtest::find_object(resumed["objects"], "Player")->at("position"), held_at) << "the hero flies on";
+    EXPECT_NE(iwtest::find_object(resumed["objects"], "Player")->at("position"), held_at)
+        << "the hero flies on";
     EXPECT_EQ(count(log, "pause panel shown"), 1);
     // Pause hides the banner and asks for an interstitial; resume shows the banner again.
     std::vector<std::string> ads = lines_with(log, "ads: banner");
@@ -271,7 +281,9 @@ struct AdCase {
     const char* answer;  // what the request comes to, in the same frame
 };
 
-std::ostream& operator<<(std::ostream& out, const AdCase& c) { return out << c.mode << " " << c.script; }
+std::ostream& operator<<(std::ostream& out, const AdCase& c) {
+    return out << c.mode << " " << c.script;
+}
 
 class PanelAdverts : public iwtest::ScenarioTest, public ::testing::WithParamInterface<AdCase> {};
 
@@ -298,12 +310,13 @@ TEST_P(PanelAdverts, the_panel_asks_for_an_interstitial_whatever_the_networks_an
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PanelAdverts,
-    ::testing::Values(AdCase{"fill", "mission3_win.input", "completion panel shown", "ads: interstitial shown"},
-                      AdCase{"fill", "mission3_lose.input", "failure panel shown", "ads: interstitial shown"},
-                      AdCase{"none", "mission3_win.input", "completion panel shown", "ads: interstitial destroyed"},
-                      AdCase{"none", "mission3_lose.input", "failure panel shown", "ads: interstitial destroyed"},
-                      AdCase{"video", "mission3_win.input", "completion panel shown", "ads: video shown"},
-                      AdCase{"video", "mission3_lose.input", "failure panel shown", "ads: video shown"}),
+    ::testing::Values(
+        AdCase{"fill", "mission3_win.input", "completion panel shown", "ads: interstitial shown"},
+        AdCase{"fill", "mission3_lose.input", "failure panel shown", "ads: interstitial shown"},
+        AdCase{"none", "mission3_win.input", "completion panel shown", "ads: interstitial destroyed"},
+        AdCase{"none", "mission3_lose.input", "failure panel shown", "ads: interstitial destroyed"},
+        AdCase{"video", "mission3_win.input", "completion panel shown", "ads: video shown"},
+        AdCase{"video", "mission3_lose.input", "failure panel shown", "ads: video shown"}),
     [](const ::testing::TestParamInfo<AdCase>& info) {
         std::string s = info.param.script;
         return std::string(info.param.mode) + "_" + s.substr(0, s.find('.'));

@@ -51,7 +51,8 @@ TEST_F(Docs, every_marked_block_is_text_of_its_file) {
             const std::string file = iwtest::read_file(docs_dir() / b.target);
             EXPECT_FALSE(file.empty()) << b.page << ":" << b.line << ": no file " << b.target;
             EXPECT_NE(file.find(b.text), std::string::npos)
-                << b.page << ":" << b.line << ": the block is no longer in " << b.target << ":\n" << b.text;
+                << b.page << ":" << b.line << ": the block is no longer in " << b.target << ":\n"
+                << b.text;
             ++checked;
         }
     }

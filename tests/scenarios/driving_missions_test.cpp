@@ -35,10 +35,10 @@ TEST_F(DrivingMissions, each_is_won_and_lost_by_play) {
         int checkpoints;  // collected on the way
     };
     const Case cases[] = {
-        {1, "mission1_win.input", true, 2},   {1, "mission1_crash.input", false, -1},
-        {2, "mission2_win.input", true, 3},   {2, "mission2_crash.input", false, -1},
-        {2, "mission2_pedal.input", true, 3},
-        {6, "mission6_win.input", true, 1},   {6, "mission6_roadblock.input", false, 0},
+        {1, "mission1_win.input", true, 2},        {1, "mission1_crash.input", false, -1},
+        {2, "mission2_win.input", true, 3},        {2, "mission2_crash.input", false, -1},
+        {2, "mission2_pedal.input", true, 3},      {6, "mission6_win.input", true, 1},
+        {6, "mission6_roadblock.input", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -79,7 +79,8 @@ TEST_F(DrivingMissions, the_car_waits_parked_and_still_until_its_set_comes_up) {
     const json dump = read_dump();
     const json* car = iwtest::find_object(dump["objects"], "CarBody");
     ASSERT_TRUE(car);
-    EXPECT_NEAR((*car)["position"][2].get<double>(), -120, 0.05) << "W drives nothing before the hero gets in";
+    EXPECT_NEAR((*car)["position"][2].get<double>(), -120, 0.05)
+        << "W drives nothing before the hero gets in";
     EXPECT_NEAR(component(car, "Vehicle")["speed"].get<double>(), 0, 0.01);
     EXPECT_EQ(component(car, "Vehicle")["groundedWheels"], 4);
     EXPECT_EQ(log.find("warning"), std::string::npos) << log;

@@ -91,7 +91,8 @@ TEST_F(Mission0EndToEnd, a_fresh_install_flies_mission_0_and_comes_back_with_mis
         const json* button = object("Mission" + std::to_string(mission));
         ASSERT_NE(button, nullptr);
         const json* press = iwtest::find_component(button, "Button");
-        const json* lock = iwtest::find_component(iwtest::find_object((*button)["children"], "Lock"), "Image");
+        const json* lock =
+            iwtest::find_component(iwtest::find_object((*button)["children"], "Lock"), "Image");
         ASSERT_TRUE(press && lock);
         const bool open = mission <= 1;
         EXPECT_EQ((*press)["interactable"], open);

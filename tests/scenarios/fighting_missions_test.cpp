@@ -20,12 +20,14 @@ struct Play {
     const char* script;
     int mission;
     bool won;
-    int kills;           // kills counted by the mission controller (each hit zone on a burning
-                         // prisoner counts one, as every zone does)
-    bool laser;          // the laser reported a hit
+    int kills;   // kills counted by the mission controller (each hit zone on a burning
+                 // prisoner counts one, as every zone does)
+    bool laser;  // the laser reported a hit
 };
 
-std::ostream& operator<<(std::ostream& out, const Play& p) { return out << p.script; }
+std::ostream& operator<<(std::ostream& out, const Play& p) {
+    return out << p.script;
+}
 
 // The arguments after "ironwing run" on the script's "#   ironwing run ..." line, with the script's
 // path made absolute (the runner is started in a temporary folder).
@@ -133,9 +135,11 @@ TEST_F(LaserSwitch, the_eye_buttons_switch_the_heros_laser_on_and_off) {
     auto [moves, eye] = flown_to_the_first_dealer();
     ASSERT_GT(eye, 0) << "mission5_laser.input switches the laser on";
     std::ostringstream script;
-    script << std::fixed << std::setprecision(4) << moves << eye << " click Btn_Eye\n" << eye + 1 << " click Btn_EyeOff\n";
-    iwtest::RunResult r = run_scene({"GamePlay", "--set", "CurrentLevel=5", "--input",
-                                     write("laser.input", script.str()), "--seconds", std::to_string(eye + 2)});
+    script << std::fixed << std::setprecision(4) << moves << eye << " click Btn_Eye\n"
+           << eye + 1 << " click Btn_EyeOff\n";
+    iwtest::RunResult r =
+        run_scene({"GamePlay", "--set", "CurrentLevel=5", "--input", write("laser.input", script.str()),
+                   "--seconds", std::to_string(eye + 2)});
     ASSERT_EQ(r.status, 0) << r.output();
     const json dump = read_dump();
     const json* origin = iwtest::find_object(dump["objects"], "origin");

@@ -34,9 +34,9 @@ protected:
     // The dump after `seconds` of mission 0 played with the combat script (50 frames a second:
     // one physics step a frame, so every tap is seen).
     json run_until(double seconds) {
-        iwtest::RunResult r = run_scene({"GamePlay", "--fps", "50", "--set", "CurrentLevel=0", "--input",
-                                         iwtest::demo_file("hero_combat.input"), "--seconds",
-                                         std::to_string(seconds)});
+        iwtest::RunResult r =
+            run_scene({"GamePlay", "--fps", "50", "--set", "CurrentLevel=0", "--input",
+                       iwtest::demo_file("hero_combat.input"), "--seconds", std::to_string(seconds)});
         EXPECT_EQ(r.status, 0) << r.output();
         EXPECT_EQ(log.find("error:"), std::string::npos) << log;
         return read_dump();
@@ -95,8 +95,8 @@ TEST_F(HeroCombatScenario, draw_strike_three_times_roll_holster_and_walk_away) {
 }
 
 TEST_F(HeroCombatScenario, the_fighting_mission_panel_plays_its_chain_and_changes_style_by_its_buttons) {
-    iwtest::RunResult r = run_scene({"GamePlay", "--set", "CurrentLevel=3", "--input",
-                                     iwtest::demo_file("brawl_panel.input")});
+    iwtest::RunResult r =
+        run_scene({"GamePlay", "--set", "CurrentLevel=3", "--input", iwtest::demo_file("brawl_panel.input")});
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(log.find("error:"), std::string::npos) << log;
     const json dump = read_dump();

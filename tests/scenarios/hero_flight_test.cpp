@@ -20,7 +20,12 @@ protected:
     // second every frame has exactly one physics step, so no key press of the script falls into a
     // frame without one (which the hero would never see).
     int run(std::optional<double> seconds) {
-        std::vector<std::string> args = {"GamePlay", "--fps", "50", "--set", "CurrentLevel=0", "--input",
+        std::vector<std::string> args = {"GamePlay",
+                                         "--fps",
+                                         "50",
+                                         "--set",
+                                         "CurrentLevel=0",
+                                         "--input",
                                          iwtest::demo_file("hero_flight.input")};
         if (seconds) args.insert(args.end(), {"--seconds", std::to_string(*seconds)});
         last = run_scene(args);

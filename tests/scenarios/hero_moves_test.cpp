@@ -31,9 +31,8 @@ struct Play {
 class HeroMoves : public iwtest::ScenarioTest {
 protected:
     json at(const Play& p, double seconds) {
-        iwtest::RunResult r =
-            run_scene({p.scene, "--fps", "50", "--input",
-                       iwtest::demo_file(p.script), "--seconds", std::to_string(seconds)});
+        iwtest::RunResult r = run_scene({p.scene, "--fps", "50", "--input", iwtest::demo_file(p.script),
+                                         "--seconds", std::to_string(seconds)});
         EXPECT_EQ(r.status, 0) << r.output();
         EXPECT_EQ(log.find("error:"), std::string::npos) << log;
         return read_dump();
@@ -42,20 +41,24 @@ protected:
 
 TEST_F(HeroMoves, every_state_of_the_hero_is_reached_by_play_in_the_test_scenes) {
     const Play plays[] = {
-        {"HeroClimbing", "hero_climb.input",
+        {"HeroClimbing",
+         "hero_climb.input",
          {{"reaching for the edge", 3.5, "Climb", "Climb", 0, 1, 9, 10},
           {"hanging", 4.4, "Climb", "Edge", 0.8f, 0.95f, 9.7f, 9.9f},
           {"pulling up", 7.0, "Climb", "Top", 1, 4, 9.7f, 10.3f},
           {"on top", 10, "Base", "None", 2.95f, 3.05f, 10, 11}}},
-        {"HeroWallRun", "hero_wallrun.input",
+        {"HeroWallRun",
+         "hero_wallrun.input",
          {{"running on the wall", 2.3, "Base", nullptr, 1.2f, 3, 5, 8},
           {"down again", 5, "Base", nullptr, -0.05f, 0.05f, 10, 20}}},
-        {"HeroPool", "hero_pool.input",
+        {"HeroPool",
+         "hero_pool.input",
          {{"walking in", 3, "Base", nullptr, -0.05f, 0.3f, 7, 9.5f},
           {"going in", 5, "Swim", nullptr, -2, -0.5f, 11, 14},
           {"floating over the deep end", 16, "Swim", nullptr, -1.9f, -1.3f, 25, 30.5f},
           {"out again", 28, "Base", nullptr, -0.05f, 0.1f, -3, 3}}},
-        {"HeroFalls", "hero_falls.input",
+        {"HeroFalls",
+         "hero_falls.input",
          {{"flying", 3, "Fly", nullptr, 10, 25, 5, 11},
           {"a ragdoll", 6, "PhysX", nullptr, 0, 12, 8, 13},
           {"stood up", 10, "Base", nullptr, -0.05f, 0.05f, 8, 13}}},

@@ -33,8 +33,12 @@ protected:
         ADD_FAILURE() << "no " << type << " on " << name;
         return json::object();
     }
-    bool enabled(const std::string& name, const std::string& type) { return component(name, type)["enabled"].get<bool>(); }
-    float coordinate(const std::string& name, int axis) { return object(name)["position"][axis].get<float>(); }
+    bool enabled(const std::string& name, const std::string& type) {
+        return component(name, type)["enabled"].get<bool>();
+    }
+    float coordinate(const std::string& name, int axis) {
+        return object(name)["position"][axis].get<float>();
+    }
     // Ends well: no error or warning line, the mini-game praised once.
     void expect_clean_finish() {
         EXPECT_EQ(count("] well done"), 1) << log;

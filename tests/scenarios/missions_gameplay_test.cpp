@@ -121,8 +121,7 @@ TEST_F(GamePlayScene, the_pause_button_holds_the_game_and_resume_lets_it_run_aga
                                      "2.0 click Btn_Pause\n"
                                      "3.0 click Btn_Resume\n"
                                      "3.5 click Btn_Pause\n");
-    ASSERT_EQ(run({"--set", "CurrentLevel=2", "--input", script, "--seconds", "5"}), 0)
-        << last.output();
+    ASSERT_EQ(run({"--set", "CurrentLevel=2", "--input", script, "--seconds", "5"}), 0) << last.output();
     EXPECT_EQ(object("PausePanel")["active"], true);
     EXPECT_EQ(dump["timeScale"], 0.0);
     EXPECT_EQ(dump["listenerVolume"], 0.0);

@@ -38,7 +38,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> demos() {
             if (!std::regex_match(line, m, header)) continue;
             std::vector<std::string> all = words(m[1].str());
             for (size_t i = 0; i < all.size(); ++i) {
-                if (all[i] == "--settings" || all[i] == "--input" || all[i] == "--dump" || all[i] == "--log") {
+                if (all[i] == "--settings" || all[i] == "--input" || all[i] == "--dump" ||
+                    all[i] == "--log") {
                     ++i;
                     continue;
                 }
@@ -103,7 +104,8 @@ TEST_F(Reliability, random_play_over_every_scene) {
     ASSERT_FALSE(scenes.empty());
     for (const std::string& scene : scenes) {
         Outcome r = run_fresh({scene, "--monkey", "5", "--seconds", "45"});
-        EXPECT_EQ(r.status, 0) << scene << "\n" << r.log.substr(r.log.size() > 4000 ? r.log.size() - 4000 : 0);
+        EXPECT_EQ(r.status, 0) << scene << "\n"
+                               << r.log.substr(r.log.size() > 4000 ? r.log.size() - 4000 : 0);
         std::map<std::string, int> errors;
         std::istringstream in(r.log);
         for (std::string line; std::getline(in, line);)
@@ -126,19 +128,24 @@ Stored read_store(const fs::path& file) {
         return s;
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         s.intact = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
     sqlite3_finalize(st);
     // The table's name is the store's own business: read whichever table holds key/value rows.
     std::vector<std::string> tables;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr) ==
+        SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     for (const std::string& t : tables) {
-        if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + t + "\"").c_str(), -1, &st, nullptr) != SQLITE_OK) continue;
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + t + "\"").c_str(), -1, &st, nullptr) != SQLITE_OK)
+            continue;
         while (sqlite3_step(st) == SQLITE_ROW)
             if (sqlite3_column_count(st) >= 2 && sqlite3_column_type(st, 0) == SQLITE_TEXT)
-                s.values[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int(st, 1);
+                s.values[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+                    sqlite3_column_int(st, 1);
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
@@ -175,13 +182,14 @@ TEST_F(Reliability, a_kill_during_a_completion_leaves_both_keys_or_neither) {
     for (int round = 0; round < 60; ++round) {
         fs::remove(store);
         iwtest::RunResult prepared =
-            run_ironwing({"run", "GamePlay", "--data", IW_SOURCE_DATA_DIR, "--settings", store.string(), "--set",
-                          "CurrentLevel=4", "--set", "UnlockLevels=4", "--frames", "1"});
+            run_ironwing({"run", "GamePlay", "--data", IW_SOURCE_DATA_DIR, "--settings", store.string(),
+                          "--set", "CurrentLevel=4", "--set", "UnlockLevels=4", "--frames", "1"});
         ASSERT_EQ(prepared.status, 0) << prepared.output();
         // The whole run takes some 10 to 20 ms here; the completion comes near its end.
         const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(1000, 25000)(random));
-        run_and_kill(exe(), {"run", "GamePlay", "--data", IW_SOURCE_DATA_DIR, "--settings", store.string(), "--input",
-                             iwtest::demo_file("mission4_complete.input")},
+        run_and_kill(exe(),
+                     {"run", "GamePlay", "--data", IW_SOURCE_DATA_DIR, "--settings", store.string(),
+                      "--input", iwtest::demo_file("mission4_complete.input")},
                      delay);
         Stored s = read_store(store);
         ASSERT_TRUE(s.intact) << "round " << round;

@@ -47,14 +47,16 @@ void collect(const json& o, std::vector<Control>& out) {
 class TouchLayout : public iwtest::ScenarioTest {};
 
 TEST_F(TouchLayout, every_button_of_the_hero_controls_answers_a_finger_on_its_centre) {
-    const json scene = json::parse(iwtest::read_file(std::string(IW_SOURCE_DATA_DIR) + "/scenes/GamePlay.json"));
+    const json scene =
+        json::parse(iwtest::read_file(std::string(IW_SOURCE_DATA_DIR) + "/scenes/GamePlay.json"));
     const json* flying = nullptr;
     for (const json& o : scene["objects"])
         if (o.value("name", "") == "FlyingUI") flying = &o;
     ASSERT_NE(flying, nullptr);
     std::vector<Control> controls;
     collect(*flying, controls);
-    ASSERT_GE(controls.size(), 13u) << "jump, sprint, walk, sneak, next, draw, climb, dance, two attacks, three views";
+    ASSERT_GE(controls.size(), 13u)
+        << "jump, sprint, walk, sneak, next, draw, climb, dance, two attacks, three views";
 
     // Nine buttons a run, with the thumb on the stick as the tenth finger; OK is confirmed at 4 s.
     for (size_t first = 0; first < controls.size(); first += 9) {
@@ -62,7 +64,8 @@ TEST_F(TouchLayout, every_button_of_the_hero_controls_answers_a_finger_on_its_ce
         script << "3.9 pointer down 0 960 320\n4.0 pointer up 0 960 320\n"
                << "5.0 pointer down 9 260 409\n";
         for (size_t i = first; i < std::min(first + 9, controls.size()); ++i)
-            script << "5.0 pointer down " << i - first << " " << controls[i].x << " " << controls[i].y << "\n";
+            script << "5.0 pointer down " << i - first << " " << controls[i].x << " " << controls[i].y
+                   << "\n";
         iwtest::RunResult r =
             run_scene({"GamePlay", "--seconds", "5.2", "--input", write("hold.input", script.str())});
         ASSERT_EQ(r.status, 0) << r.output();

@@ -27,7 +27,9 @@ struct Box {
     }
 };
 
-float at(const json& v, int i) { return v[i].get<float>(); }
+float at(const json& v, int i) {
+    return v[i].get<float>();
+}
 
 // Every solid box of the generated city below its blocks, in world space (blocks are not turned).
 std::vector<Box> city_boxes(const std::string& prefix) {
@@ -42,8 +44,8 @@ std::vector<Box> city_boxes(const std::string& prefix) {
                 if (name == "Pavement" || part["components"][0]["type"] != "BoxCollider") continue;
                 const json &p = part["position"], &s = part["scale"], &b = block["position"];
                 const float cx = at(b, 0) + at(p, 0), cz = at(b, 2) + at(p, 2), cy = at(p, 1);
-                out.push_back({name, cx - at(s, 0) / 2, cx + at(s, 0) / 2, cy - at(s, 1) / 2, cy + at(s, 1) / 2,
-                               cz - at(s, 2) / 2, cz + at(s, 2) / 2});
+                out.push_back({name, cx - at(s, 0) / 2, cx + at(s, 0) / 2, cy - at(s, 1) / 2,
+                               cy + at(s, 1) / 2, cz - at(s, 2) / 2, cz + at(s, 2) / 2});
             }
     }
     return out;
@@ -126,18 +128,21 @@ TEST_F(TrafficCity, after_ok_every_car_drives_its_lane_and_every_walker_its_pave
 // Mission content placed in the city: every checkpoint, zone and spawn of every mission lies in the
 // open, and what rests on a roof rests on one.
 TEST_F(TrafficCity, mission_content_lies_in_the_open_and_on_its_roofs) {
-    const json scene = json::parse(iwtest::read_file(std::string(IW_SOURCE_DATA_DIR) + "/scenes/GamePlay.json"));
+    const json scene =
+        json::parse(iwtest::read_file(std::string(IW_SOURCE_DATA_DIR) + "/scenes/GamePlay.json"));
     const std::vector<Box> houses = city_boxes("*");
     std::map<std::string, json> placed;  // "Mission8/Ammo1" -> position (the groups sit at the origin)
     for (const json& o : scene["objects"]) {
         if (o.value("name", "") == "PlayerPostion")
-            for (const json& spawn : o["children"]) placed[spawn["name"].get<std::string>()] = spawn["position"];
+            for (const json& spawn : o["children"])
+                placed[spawn["name"].get<std::string>()] = spawn["position"];
         if (o.value("name", "") != "Levels") continue;
         for (const json& group : o["children"])
             for (const json& part : group["children"])  // Area and Targets
                 for (const json& item : part.value("children", json::array()))
                     if (item.contains("position"))
-                        placed[group["name"].get<std::string>() + "/" + item["name"].get<std::string>()] = item["position"];
+                        placed[group["name"].get<std::string>() + "/" + item["name"].get<std::string>()] =
+                            item["position"];
     }
     ASSERT_GT(placed.size(), 40u);
     for (const auto& [name, p] : placed) {
@@ -150,15 +155,19 @@ TEST_F(TrafficCity, mission_content_lies_in_the_open_and_on_its_roofs) {
         const char* name;
         float half_height, gap;  // the item's half height; its bottom's height over the roof
     };
-    const OnRoof rows[] = {{"Mission0/LandingPad", 3, 0},  {"Mission8/Ammo1", 1, 0.5f}, {"Mission8/Ammo2", 1, 0.5f},
-                           {"Mission8/Ammo3", 1, 0.5f}, {"Mission8/Ammo4", 1, 0.5f}};
+    const OnRoof rows[] = {{"Mission0/LandingPad", 3, 0},
+                           {"Mission8/Ammo1", 1, 0.5f},
+                           {"Mission8/Ammo2", 1, 0.5f},
+                           {"Mission8/Ammo3", 1, 0.5f},
+                           {"Mission8/Ammo4", 1, 0.5f}};
     for (const OnRoof& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(placed.count(row.name), 1u);
         const json& p = placed[row.name];
         const Box* under = nullptr;
         for (const Box& b : houses)
-            if (b.name.find("_Roof") != std::string::npos && b.holds(at(p, 0), at(p, 2), 0) && (!under || b.y1 > under->y1))
+            if (b.name.find("_Roof") != std::string::npos && b.holds(at(p, 0), at(p, 2), 0) &&
+                (!under || b.y1 > under->y1))
                 under = &b;
         ASSERT_NE(under, nullptr);
         EXPECT_NEAR(at(p, 1) - row.half_height - under->y1, row.gap, 0.01f);

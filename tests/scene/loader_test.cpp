@@ -95,7 +95,8 @@ const ErrorCase kErrorCases[] = {
     {"unknown_field", R"({"objects": [{"components": [{"type": "Probe", "speed": 1}]}]})",
      R"(Bad.json: objects[0].components[0].speed: Probe has no field "speed")"},
     {"read_only_field", R"({"objects": [{"components": [{"type": "Probe", "seen": 4}]}]})",
-     "Bad.json: objects[0].components[0].seen: Probe.seen is run-time state the dump shows; scene data cannot "
+     "Bad.json: objects[0].components[0].seen: Probe.seen is run-time state the dump shows; scene data "
+     "cannot "
      "set it"},
     {"unknown_object_key", R"({"objects": [{"colour": [1, 0, 0]}]})",
      "Bad.json: objects[0].colour: unknown key"},

@@ -94,8 +94,13 @@ TEST_F(SettingsTest, StoredIntegersReadAsBooleansOnlyWhenOne) {
         bool expected;
     };
     const Case cases[] = {
-        {1, false, true},  {0, true, false},  {2, true, false},        {-1, true, false},
-        {2, false, false}, {std::nullopt, true, true}, {std::nullopt, false, false},
+        {1, false, true},
+        {0, true, false},
+        {2, true, false},
+        {-1, true, false},
+        {2, false, false},
+        {std::nullopt, true, true},
+        {std::nullopt, false, false},
     };
     Settings s(file_, log_);
     for (const Case& c : cases) {
@@ -214,8 +219,8 @@ TEST_F(SettingsTest, GoodFileInReadOnlyFolderOpensWithItsValues) {
     }
     ASSERT_FALSE(fs::exists(fs::path(file_.string() + "-shm")));  // a clean close leaves no -shm behind
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    fs::permissions(file_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
-                                             fs::perms::others_exec);
+    fs::permissions(file_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -274,17 +279,22 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideAndStoreStartsFresh) {
         std::function<void(const fs::path&)> make;
     };
     const Case cases[] = {
-        {"garbage bytes", [](const fs::path& p) { write_file(p, std::string("\x01\xffnot a database at all", 22)); }},
+        {"garbage bytes",
+         [](const fs::path& p) { write_file(p, std::string("\x01\xffnot a database at all", 22)); }},
         {"truncated database",
          [](const fs::path& p) {
              std::string sql = std::string(kOwnSchema) + "BEGIN;";
-             for (int i = 0; i < 2000; ++i) sql += "INSERT INTO settings VALUES ('key" + std::to_string(i) + "', 1);";
+             for (int i = 0; i < 2000; ++i)
+                 sql += "INSERT INTO settings VALUES ('key" + std::to_string(i) + "', 1);";
              make_db(p, sql + "COMMIT;");
              fs::resize_file(p, fs::file_size(p) / 2);
          }},
-        {"foreign tables", [](const fs::path& p) { make_db(p, "CREATE TABLE scores (name TEXT, points INTEGER);"); }},
+        {"foreign tables",
+         [](const fs::path& p) { make_db(p, "CREATE TABLE scores (name TEXT, points INTEGER);"); }},
         {"other columns",
-         [](const fs::path& p) { make_db(p, "CREATE TABLE settings (key TEXT PRIMARY KEY, value REAL, note TEXT);"); }},
+         [](const fs::path& p) {
+             make_db(p, "CREATE TABLE settings (key TEXT PRIMARY KEY, value REAL, note TEXT);");
+         }},
     };
     const std::regex aside_name(R"(settings\.db\.corrupt-\d{8}T\d{6}Z)");
     for (const Case& c : cases) {
@@ -327,7 +337,8 @@ TEST_F(SettingsTest, MovedAsideFilesAreNeverOverwrittenAndTakeTheirJournal) {
     std::vector<std::string> mains, wals;
     for (const auto& p : beside("settings.db.corrupt-")) {
         const std::string name = p.filename().string();
-        (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0 ? wals : mains).push_back(read_file(p));
+        (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0 ? wals : mains)
+            .push_back(read_file(p));
     }
     std::sort(mains.begin(), mains.end());
     EXPECT_EQ(mains, (std::vector<std::string>{"first garbage", "second garbage"}));
@@ -335,8 +346,10 @@ TEST_F(SettingsTest, MovedAsideFilesAreNeverOverwrittenAndTakeTheirJournal) {
 }
 
 TEST_F(SettingsTest, EntriesThatAreNotInt32AreIgnoredByName) {
-    make_db(file_, std::string(kOwnSchema) +
-                       "INSERT INTO settings VALUES ('good', 3), ('text', 'abc'), ('huge', 4294967296), ('real', 1.5);");
+    make_db(
+        file_,
+        std::string(kOwnSchema) +
+            "INSERT INTO settings VALUES ('good', 3), ('text', 'abc'), ('huge', 4294967296), ('real', 1.5);");
     Settings s(file_, log_);
     EXPECT_EQ(s.all(), (std::vector<std::pair<std::string, int>>{{"good", 3}}));
     EXPECT_EQ(warnings(), 1) << log_text();
@@ -384,7 +397,8 @@ TEST_F(SettingsTest, UnusableLocationWorksInMemory) {
 }
 
 TEST_F(SettingsTest, FileFromNewerFormatIsLeftAlone) {
-    make_db(file_, std::string(kOwnSchema) + "INSERT INTO settings VALUES ('a', 1); PRAGMA user_version = 99;");
+    make_db(file_,
+            std::string(kOwnSchema) + "INSERT INTO settings VALUES ('a', 1); PRAGMA user_version = 99;");
     const std::string bytes = read_file(file_);
     {
         Settings s(file_, log_);
@@ -435,7 +449,8 @@ TEST(SettingsDefaultPath, FollowsXdgDataHome) {
     const char* old_xdg = std::getenv("XDG_DATA_HOME");
     const char* old_home = std::getenv("HOME");
     const std::optional<std::string> saved_xdg = old_xdg ? std::optional<std::string>(old_xdg) : std::nullopt;
-    const std::optional<std::string> saved_home = old_home ? std::optional<std::string>(old_home) : std::nullopt;
+    const std::optional<std::string> saved_home =
+        old_home ? std::optional<std::string>(old_home) : std::nullopt;
     for (const Case& c : cases) {
         if (c.xdg)
             setenv("XDG_DATA_HOME", c.xdg, 1);

@@ -11,7 +11,8 @@ namespace {
 
 class Sprites : public SpriteFixture {
 protected:
-    Sprite& make(const std::string& name, const std::string& sprite, const std::string& collection = "sprites/kit.json") {
+    Sprite& make(const std::string& name, const std::string& sprite,
+                 const std::string& collection = "sprites/kit.json") {
         eng->begin_batch();  // as the scene loader does: fields first, then the creation hooks
         auto& s = eng->create_object(name).add_component<Sprite>();
         s.collection.path = collection;
@@ -95,14 +96,18 @@ TEST_F(Sprites, a_bad_collection_is_one_error_naming_the_file_and_place) {
         const char* place;  // expected in the error
     };
     const Case cases[] = {
-        {"sprites/bad1.json", R"({ "sprites": [ { "name": "x", "size": [1 ] )", "sprites/bad1.json: line 1, column 44: malformed JSON"},
-        {"sprites/bad2.json", R"({ "sprites": [ {"name": "x", "size": [1, 1]}, {"name": "y", "size": [0, 1]} ] })",
+        {"sprites/bad1.json", R"({ "sprites": [ { "name": "x", "size": [1 ] )",
+         "sprites/bad1.json: line 1, column 44: malformed JSON"},
+        {"sprites/bad2.json",
+         R"({ "sprites": [ {"name": "x", "size": [1, 1]}, {"name": "y", "size": [0, 1]} ] })",
          "sprites/bad2.json: sprites[1].size:"},
-        {"sprites/bad3.json", R"({ "sprites": [ {"name": "x", "size": [1, 1]}, {"name": "x", "size": [1, 1]} ] })",
+        {"sprites/bad3.json",
+         R"({ "sprites": [ {"name": "x", "size": [1, 1]}, {"name": "x", "size": [1, 1]} ] })",
          "sprites/bad3.json: sprites[1].name: \"x\" is already taken"},
         {"sprites/bad4.json", R"({ "sprites": [ {"name": "x", "size": [1, 1], "colour": [1, 1, 1]} ] })",
          "sprites/bad4.json: sprites[0].colour: unknown key"},
-        {"sprites/bad5.json", R"({ "sprites": [ {"size": [1, 1]} ] })", "sprites/bad5.json: sprites[0].name: missing"},
+        {"sprites/bad5.json", R"({ "sprites": [ {"size": [1, 1]} ] })",
+         "sprites/bad5.json: sprites[0].name: missing"},
         {"sprites/bad6.json", R"({ "sprite": [] })", "sprites/bad6.json: sprite: unknown key"},
         {"sprites/absent.json", nullptr, "sprites/absent.json: no such asset"},
         {"../outside.json", nullptr, "../outside.json: not a path under assets/"},
@@ -147,7 +152,8 @@ TEST(SpriteRegistry, the_toolkit_types_are_known_to_scene_data_by_their_names) {
         EXPECT_NE(sprite->field(f), nullptr) << f;
     const TypeDesc* animator = registry.find("SpriteAnimator");
     ASSERT_NE(animator, nullptr);
-    for (const char* f : {"library", "defaultClip", "playOnStart"}) EXPECT_NE(animator->field(f), nullptr) << f;
+    for (const char* f : {"library", "defaultClip", "playOnStart"})
+        EXPECT_NE(animator->field(f), nullptr) << f;
     EXPECT_NE(registry.find("UIItem"), nullptr);
 }
 

@@ -71,7 +71,8 @@ TEST_F(Items, a_target_gone_or_without_a_receiver_is_logged_and_the_press_ends) 
     unheard.press();
     EXPECT_FALSE(reached);
     EXPECT_TRUE(eng.log().contains(LogLevel::Error, "\"target\"")) << eng.log_text();
-    EXPECT_TRUE(eng.log().contains(LogLevel::Error, "\"Select_Level\" to \"nobody\" has no receiver")) << eng.log_text();
+    EXPECT_TRUE(eng.log().contains(LogLevel::Error, "\"Select_Level\" to \"nobody\" has no receiver"))
+        << eng.log_text();
 }
 
 TEST_F(Items, a_disabled_item_ignores_presses) {
@@ -88,8 +89,14 @@ TEST_F(Items, the_tag_reads_as_a_number_only_when_it_is_one) {
         const char* tag;
         std::optional<int> want;
     };
-    const Case cases[] = {{"3", 3}, {"10", 10}, {"-2", -2}, {"", std::nullopt}, {"3a", std::nullopt},
-                          {" 3", std::nullopt}, {"Untagged", std::nullopt}, {"99999999999", std::nullopt}};
+    const Case cases[] = {{"3", 3},
+                          {"10", 10},
+                          {"-2", -2},
+                          {"", std::nullopt},
+                          {"3a", std::nullopt},
+                          {" 3", std::nullopt},
+                          {"Untagged", std::nullopt},
+                          {"99999999999", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(button(c.tag, nullptr).tag_number(), c.want) << '"' << c.tag << '"';
 }
 

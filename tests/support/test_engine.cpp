@@ -41,7 +41,8 @@ TestEngine::TestEngine(engine::EngineConfig config) : engine_(prepare(std::move(
 
 std::string TestEngine::log_text() const {
     std::string out;
-    for (auto& l : const_cast<TestEngine*>(this)->engine_.log().captured()) out += engine::format_log_line(l) + "\n";
+    for (auto& l : const_cast<TestEngine*>(this)->engine_.log().captured())
+        out += engine::format_log_line(l) + "\n";
     return out;
 }
 

@@ -1,9 +1,9 @@
 // Easing curves and the names they go by.
+#include "tween/ease.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "tween/ease.h"
 
 using namespace engine;
 using namespace engine::tween;
@@ -40,14 +40,13 @@ TEST(Ease, overshooting_curves_leave_the_range_and_the_others_stay_in_it) {
         bool below, above;  // leaves [0, 1] downwards / upwards
     };
     const Case cases[] = {
-        {EaseType::linear, false, false},        {EaseType::easeInOutQuad, false, false},
-        {EaseType::easeOutCubic, false, false},  {EaseType::easeInOutSine, false, false},
-        {EaseType::easeOutExpo, false, false},   {EaseType::easeInCirc, false, false},
-        {EaseType::easeInBounce, false, false},  {EaseType::easeOutBounce, false, false},
-        {EaseType::easeInOutBounce, false, false},
-        {EaseType::easeInBack, true, false},     {EaseType::easeOutBack, false, true},
-        {EaseType::easeInOutBack, true, true},   {EaseType::easeOutElastic, false, true},
-        {EaseType::spring, false, true},
+        {EaseType::linear, false, false},          {EaseType::easeInOutQuad, false, false},
+        {EaseType::easeOutCubic, false, false},    {EaseType::easeInOutSine, false, false},
+        {EaseType::easeOutExpo, false, false},     {EaseType::easeInCirc, false, false},
+        {EaseType::easeInBounce, false, false},    {EaseType::easeOutBounce, false, false},
+        {EaseType::easeInOutBounce, false, false}, {EaseType::easeInBack, true, false},
+        {EaseType::easeOutBack, false, true},      {EaseType::easeInOutBack, true, true},
+        {EaseType::easeOutElastic, false, true},   {EaseType::spring, false, true},
     };
     for (const Case& c : cases) {
         const std::string name = *FieldTraits<EaseType>::type().enum_name(static_cast<int>(c.e));

@@ -1,9 +1,10 @@
 // Tweens on scene objects: timing, loops, speed, delay, stop, completions and argument checking.
+#include "tween/tween.h"
+
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
 #include "support/test_engine.h"
-#include "tween/tween.h"
 #include "tween/tweens.h"
 
 using namespace engine;
@@ -96,7 +97,8 @@ TEST_F(Tweening, loop_restarts_and_ping_pong_turns_over_several_periods) {
         int frames;  // total frames run
         float looped, bounced;
     };
-    const Sample samples[] = {{30, 3, 3}, {60, 0, 6}, {90, 3, 3}, {120, 0, 0}, {150, 3, 3}, {165, 4.5f, 4.5f}};
+    const Sample samples[] = {{30, 3, 3},  {60, 0, 6},  {90, 3, 3},
+                              {120, 0, 0}, {150, 3, 3}, {165, 4.5f, 4.5f}};
     int run = 0;
     for (const Sample& s : samples) {
         eng->run_frames(s.frames - run);
@@ -122,7 +124,8 @@ TEST_F(Tweening, speed_turns_the_distance_into_the_time) {
 TEST_F(Tweening, rotations_go_numerically_so_a_big_angle_spins_and_a_swing_comes_back_the_short_way) {
     GameObject& ball = make("football");
     ball.rotate({0, 0, 5});
-    tw::rotate_to(ball, {{"z", -15000.0f}, {"speed", 750}, {"easeType", "linear"}});  // 15005 degrees: 20.007 s
+    tw::rotate_to(ball,
+                  {{"z", -15000.0f}, {"speed", 750}, {"easeType", "linear"}});  // 15005 degrees: 20.007 s
     eng->run_seconds(20.0);
     EXPECT_TRUE(tw::has_tween(ball));
     eng->run_frames(1);
@@ -176,7 +179,8 @@ TEST_F(Tweening, a_destroyed_object_ends_its_tweens_silently_even_during_the_del
     GameObject& listener = make("listener");
     auto& r = listener.add_component<Receiver>();
     tw::move_to(a, {{"x", 1.0f}, {"delay", 1.0f}, {"onComplete", "Done"}, {"onCompleteTarget", listener}});
-    tw::shake_position(b, {{"x", 1.0f}, {"time", 1.0f}, {"onComplete", "Done"}, {"onCompleteTarget", listener}});
+    tw::shake_position(b,
+                       {{"x", 1.0f}, {"time", 1.0f}, {"onComplete", "Done"}, {"onCompleteTarget", listener}});
     eng->run_frames(10);
     eng->destroy(a);
     eng->destroy(b);
@@ -210,11 +214,15 @@ TEST_F(Tweening, on_complete_goes_to_its_target_with_its_argument_and_may_chain_
     GameObject& insect = make("insect");
     GameObject& hub = make("hub");
     auto& r = hub.add_component<Receiver>();
-    tw::move_to(insect, {{"x", 1.0f}, {"time", 0.1f}, {"onComplete", "Took"}, {"onCompleteTarget", hub},
+    tw::move_to(insect, {{"x", 1.0f},
+                         {"time", 0.1f},
+                         {"onComplete", "Took"},
+                         {"onCompleteTarget", hub},
                          {"oncompleteparams", 2.5f}});
     auto& own = insect.add_component<Receiver>();
     own.on_done = [](Receiver& self) {  // a handler starting a new leg, as a wander does
-        if (self.done < 3) tw::move_to(self.object(), {{"y", float(self.done)}, {"time", 0.1f}, {"onComplete", "Done"}});
+        if (self.done < 3)
+            tw::move_to(self.object(), {{"y", float(self.done)}, {"time", 0.1f}, {"onComplete", "Done"}});
     };
     tw::move_to(insect, {{"y", 0.0f}, {"time", 0.1f}, {"onComplete", "Done"}});
     eng->run_frames(60);
@@ -238,8 +246,13 @@ TEST_F(Tweening, a_missing_receiver_is_not_an_error_but_a_vanished_target_is_nam
 
 TEST_F(Tweening, keys_match_in_any_case_and_bad_ones_warn_once_each_while_the_rest_runs) {
     GameObject& o = make("Title");
-    ASSERT_TRUE(tw::move_to(o, {{"X", 2.0f}, {"TIME", 0.5f}, {"EaseType", "LINEAR"}, {"colour", 1},
-                                {"delay", "soon"}, {"loopType", "sideways"}, {"amount", Vec3(1, 1, 1)}}));
+    ASSERT_TRUE(tw::move_to(o, {{"X", 2.0f},
+                                {"TIME", 0.5f},
+                                {"EaseType", "LINEAR"},
+                                {"colour", 1},
+                                {"delay", "soon"},
+                                {"loopType", "sideways"},
+                                {"amount", Vec3(1, 1, 1)}}));
     EXPECT_EQ(warnings(), 4) << eng.log_text();
     for (const char* key : {"\"colour\"", "\"delay\"", "\"loopType\"", "\"amount\""})
         EXPECT_TRUE(eng.log().contains(LogLevel::Warning, key)) << key << "\n" << eng.log_text();

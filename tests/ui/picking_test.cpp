@@ -32,7 +32,9 @@ public:
     void on_pointer_drag() override { note("drag"); }
     void on_pointer_up() override { note("up"); }
     void Clicked() { note("Clicked"); }
-    static void describe(Describe<Grab>& d) { d.field("partner", &Grab::partner).op("Clicked", &Grab::Clicked); }
+    static void describe(Describe<Grab>& d) {
+        d.field("partner", &Grab::partner).op("Clicked", &Grab::Clicked);
+    }
 };
 
 class Picking : public iwtest::PointerTest {
@@ -138,7 +140,8 @@ TEST_F(Picking, a_missing_reference_or_a_vanished_target_ends_only_that_handler)
     eng->step_frame();
     release(centre);
     EXPECT_TRUE(take().empty());
-    EXPECT_TRUE(eng.log().contains(LogLevel::Error, "\"Crate\" Grab.on_pointer_down: missing reference field \"partner\""))
+    EXPECT_TRUE(eng.log().contains(LogLevel::Error,
+                                   "\"Crate\" Grab.on_pointer_down: missing reference field \"partner\""))
         << eng.log_text();
 }
 

@@ -4,6 +4,8 @@
 //
 // The screen is half the 1920 x 1080 reference canvas, so every length below is checked in
 // reference pixels while the fingers move in screen pixels.
+#include "ui/touch_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/pointer_fixture.h"
-#include "ui/touch_controls.h"
 #include "ui/ui_rect.h"
 #include "ui/widgets.h"
 
@@ -57,12 +58,13 @@ TEST_F(Touch, the_stick_reads_the_offset_within_its_radius_past_the_dead_zone) {
     };
     const float half = (0.5f - 0.1f) / 0.9f;  // half way out, the dead zone taken off
     const Case cases[] = {
-        {{200, 100}, {1, 0}},      // the right edge
-        {{100, 0}, {0, -1}},       // the bottom edge
-        {{400, 100}, {1, 0}},      // far beyond the edge: still full
-        {{105, 104}, {0, 0}},      // inside the dead zone
-        {{150, 100}, {half, 0}},   // half way
-        {{100 + 100 / std::sqrt(2.0f), 100 + 100 / std::sqrt(2.0f)}, {1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)}},
+        {{200, 100}, {1, 0}},     // the right edge
+        {{100, 0}, {0, -1}},      // the bottom edge
+        {{400, 100}, {1, 0}},     // far beyond the edge: still full
+        {{105, 104}, {0, 0}},     // inside the dead zone
+        {{150, 100}, {half, 0}},  // half way
+        {{100 + 100 / std::sqrt(2.0f), 100 + 100 / std::sqrt(2.0f)},
+         {1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)}},
     };
     VirtualStick& stick = control<VirtualStick>("Stick", {100, 100}, {400, 400});
     stick.radius = 200;
@@ -245,8 +247,11 @@ TEST_F(Touch, only_a_touch_that_no_widget_takes_is_a_raw_pointer_press) {
         const char* widget;
         bool raw;
     };
-    const Case cases[] = {{"Button", false}, {"TouchButton", false}, {"blocking Image", false},
-                          {"decoration Image", true}, {"nothing", true}};
+    const Case cases[] = {{"Button", false},
+                          {"TouchButton", false},
+                          {"blocking Image", false},
+                          {"decoration Image", true},
+                          {"nothing", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget);
         GameObject& o = eng->create_object(c.widget, canvas);

@@ -26,7 +26,9 @@ public:
     void on_pointer_down() override { note("down"); }
     void on_pointer_drag() override { note("drag"); }
     void on_pointer_up() override { note("up"); }
-    static void describe(Describe<Probe>& d) { d.op("Plain", &Probe::Plain).op("Level", &Probe::Level).op("Word", &Probe::Word); }
+    static void describe(Describe<Probe>& d) {
+        d.op("Plain", &Probe::Plain).op("Level", &Probe::Level).op("Word", &Probe::Word);
+    }
 };
 
 ButtonBinding bind(GameObject& o, const char* op, Value arg = {}, const char* component = "Probe") {
@@ -50,7 +52,8 @@ protected:
         c.referenceSize = {1080, 1920};
         return o;
     }
-    GameObject& widget(const char* name, GameObject& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    GameObject& widget(const char* name, GameObject& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
+                       Vec2 size) {
         GameObject& o = eng->create_object(name, &parent);
         UiRect& r = o.add_component<UiRect>();
         r.anchor = anchor;
@@ -84,7 +87,14 @@ TEST_F(UiScene, rects_anchor_in_their_parent_and_scale_with_the_canvas) {
         {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {1, 1, 1}, {220, 455}, {100, 50}},
         {"bottom-left, offset", {0, 0}, {0, 0}, {20, 40}, {100, 100}, {1, 1, 1}, {10, 20}, {50, 50}},
         {"top-right corner", {1, 1}, {1, 1}, {0, 0}, {200, 200}, {1, 1, 1}, {440, 860}, {100, 100}},
-        {"scaled about its pivot", {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {100, 100}, {2, 1, 1}, {270, 455}, {100, 50}},
+        {"scaled about its pivot",
+         {0.5f, 0.5f},
+         {0, 0.5f},
+         {0, 0},
+         {100, 100},
+         {2, 1, 1},
+         {270, 455},
+         {100, 50}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,10 +126,12 @@ TEST_F(UiScene, a_canvas_keeps_its_whole_reference_layout_on_screen) {
 
 TEST_F(UiScene, click_runs_every_binding_in_order_with_and_without_an_argument) {
     Button& b = button("Btn", *canvas);
-    b.onClick = {bind(*target, "Level", Value::of(5)), bind(*target, "Plain"), bind(*target, "Level", Value::of("7")),
-                 bind(*target, "Word", Value::of("seven")), bind(*target, "Level")};
+    b.onClick = {bind(*target, "Level", Value::of(5)), bind(*target, "Plain"),
+                 bind(*target, "Level", Value::of("7")), bind(*target, "Word", Value::of("seven")),
+                 bind(*target, "Level")};
     b.click();
-    EXPECT_EQ(take(), (Trace{"Target:Level 5", "Target:Plain", "Target:Level 7", "Target:Word seven", "Target:Level 0"}));
+    EXPECT_EQ(take(), (Trace{"Target:Level 5", "Target:Plain", "Target:Level 7", "Target:Word seven",
+                             "Target:Level 0"}));
     b.interactable = false;
     b.click();
     EXPECT_TRUE(take().empty());
@@ -167,14 +179,16 @@ TEST_F(UiScene, bindings_load_from_scene_values_as_a_list_of_structs) {
     EXPECT_EQ(names, (std::vector<std::string>{"object", "component", "operation", "argument?"}));
 
     auto entry = [&](std::vector<Value> members) { return Value::of_list(std::move(members)); };
-    Value data = Value::of_list({entry({Value::reference(target), Value::of("Probe"), Value::of("Level"), Value::of(3)}),
-                                 entry({Value::reference(target), Value::of("Probe"), Value::of("Plain"), Value()})});
+    Value data = Value::of_list(
+        {entry({Value::reference(target), Value::of("Probe"), Value::of("Level"), Value::of(3)}),
+         entry({Value::reference(target), Value::of("Probe"), Value::of("Plain"), Value()})});
     ASSERT_TRUE(field->set(b, data));
     b.click();
     EXPECT_EQ(take(), (Trace{"Target:Level 3", "Target:Plain"}));
     EXPECT_EQ(field->get(b).list.size(), 2u);
 
-    Value nested = entry({Value::reference(target), Value::of("Probe"), Value::of("Level"), Value::of_list({})});
+    Value nested =
+        entry({Value::reference(target), Value::of("Probe"), Value::of("Level"), Value::of_list({})});
     EXPECT_FALSE(field->set(b, Value::of_list({nested})));  // an argument is one scalar
     EXPECT_FALSE(field->set(b, Value::of_list({entry({Value::of("Probe")})})));
 }

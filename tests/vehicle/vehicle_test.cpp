@@ -1,4 +1,6 @@
 // The car on its raycast suspension: driving, turning, braking, kerbs, walls, rest and recovery.
+#include "vehicle/vehicle.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "physics/collider.h"
 #include "support/test_engine.h"
 #include "vehicle/chase_camera.h"
-#include "vehicle/vehicle.h"
 
 using engine::GameObject;
 using engine::Quat;
@@ -47,7 +48,8 @@ protected:
         auto& body = c.add_component<engine::Body>();
         body.mass = 1200;
         auto& v = c.add_component<engine::Vehicle>();
-        const Vec3 spots[] = {{-0.8f, 0.3f, 1.35f}, {0.8f, 0.3f, 1.35f}, {-0.8f, 0.3f, -1.35f}, {0.8f, 0.3f, -1.35f}};
+        const Vec3 spots[] = {
+            {-0.8f, 0.3f, 1.35f}, {0.8f, 0.3f, 1.35f}, {-0.8f, 0.3f, -1.35f}, {0.8f, 0.3f, -1.35f}};
         for (Vec3 p : spots) {
             GameObject& w = eng->create_object("Wheel", &c);
             w.set_local_position(p);
@@ -56,7 +58,8 @@ protected:
         return v;
     }
     // Steps physics frames until `done` or `seconds` pass; false on timeout.
-    bool run_until(double seconds, const std::function<bool()>& done, const std::function<void()>& each = {}) {
+    bool run_until(double seconds, const std::function<bool()>& done,
+                   const std::function<void()>& each = {}) {
         const int frames = static_cast<int>(seconds * 60);
         for (int i = 0; i < frames; ++i) {
             eng->step_frame();
@@ -66,7 +69,8 @@ protected:
         return false;
     }
     void run(double seconds, const std::function<void()>& each = {}) {
-        run_until(seconds, [] { return false; }, each);
+        run_until(
+            seconds, [] { return false; }, each);
     }
     static bool upright(const engine::Vehicle& v) { return v.object().up().y > 0.9f; }
 
@@ -107,7 +111,7 @@ TEST_F(Driving, full_lock_at_low_speed_turns_right_in_a_tight_circle) {
     });
     EXPECT_TRUE(upright(v));
     const float radius = std::max(max_x - min_x, max_z - min_z) / 2;
-    EXPECT_GT(radius, 2.5f);   // no turning on the spot
+    EXPECT_GT(radius, 2.5f);  // no turning on the spot
     EXPECT_LT(radius, 7.0f);
     EXPECT_GT(max_x - min_x, 4.0f) << "a right turn goes to +x first and comes round";
 }
@@ -195,7 +199,8 @@ TEST_F(Driving, kerbs_up_and_down_keep_it_upright_and_the_wheels_on_top_of_the_e
             // How deep the wheel's circle cuts into the kerb's top edge while climbing.
             const Vec3 c = w->position();
             const float dz = 20 - c.z, dy = 0.2f - c.y;
-            if (dz > 0 && dz < v.wheelRadius) sunk = std::max(sunk, v.wheelRadius - std::sqrt(dz * dz + dy * dy));
+            if (dz > 0 && dz < v.wheelRadius)
+                sunk = std::max(sunk, v.wheelRadius - std::sqrt(dz * dz + dy * dy));
         }
     });
     EXPECT_GT(v.object().position().z, 70) << "the car drove over the pavement and off it";

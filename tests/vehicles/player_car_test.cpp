@@ -91,8 +91,11 @@ TEST_F(CarHooks, a_traffic_car_or_a_finish_zone_fails_the_mission_and_other_thin
         bool trigger;
         bool fails;
     };
-    const Case cases[] = {{"Car", false, true}, {"Finish", true, true}, {"Ground", false, false},
-                          {"Untagged", true, false}, {"Car", true, false}};
+    const Case cases[] = {{"Car", false, true},
+                          {"Finish", true, true},
+                          {"Ground", false, false},
+                          {"Untagged", true, false},
+                          {"Car", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + (c.trigger ? " trigger" : " solid"));
         s.failedPanel->set_active(false);
@@ -157,8 +160,8 @@ TEST(TiltMover, outside_its_band_it_drifts_back_at_half_a_unit_per_second_whatev
         float start, tilt, after_one_second;
     };
     // Band 0..10, speed 4: inside the tilt moves it; outside it comes back at 0.5 per second.
-    const Case cases[] = {{12, 1, 11.5f}, {12, -1, 11.5f}, {12, 0, 11.5f}, {-3, 1, -2.5f}, {-3, -1, -2.5f},
-                          {5, 0.5f, 7}, {5, -0.25f, 4}};
+    const Case cases[] = {{12, 1, 11.5f},  {12, -1, 11.5f}, {12, 0, 11.5f}, {-3, 1, -2.5f},
+                          {-3, -1, -2.5f}, {5, 0.5f, 7},    {5, -0.25f, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.start << " tilted " << c.tilt);
         iwtest::TestEngine eng;

@@ -108,10 +108,12 @@ TEST_F(Traffic, wheel_0_turns_200_degrees_a_frame_and_the_others_by_Tyer_speed) 
         game::TraficAI& ai = walker({0, 0, 0}, {{0, 0, 50}}, 0);
         ai.Human = row.human;
         ai.Tyer_speed = row.tyer_speed;
-        for (int i = 0; i < 4; ++i) ai.tyer.emplace_back(&object("Wheel" + std::to_string(i), {}, &ai.object()));
+        for (int i = 0; i < 4; ++i)
+            ai.tyer.emplace_back(&object("Wheel" + std::to_string(i), {}, &ai.object()));
         eng->run_frames(1);
         EXPECT_LT(angle_to(*ai.tyer[0], Quat::euler(row.first, 0, 0)), 0.01f);
-        for (int i = 1; i < 4; ++i) EXPECT_LT(angle_to(*ai.tyer[i], Quat::euler(row.others, 0, 0)), 0.01f) << i;
+        for (int i = 1; i < 4; ++i)
+            EXPECT_LT(angle_to(*ai.tyer[i], Quat::euler(row.others, 0, 0)), 0.01f) << i;
         eng->run_frames(2);  // per frame, whatever the frame time
         EXPECT_LT(angle_to(*ai.tyer[1], Quat::euler(3 * row.others, 0, 0)), 0.01f);
         eng->destroy(ai.object());

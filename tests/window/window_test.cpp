@@ -98,8 +98,7 @@ Shot quarter(const Shot& s) {
 // The same scene, run headless at the shot's screen size to the shot's frame, for where things are.
 class Layout {
 public:
-    Layout(const std::string& scene, int frames,
-           const std::vector<std::pair<int, std::string>>& clicks = {})
+    Layout(const std::string& scene, int frames, const std::vector<std::pair<int, std::string>>& clicks = {})
         : engine_(screen()) {
         ironwing::register_all(engine_->registry());
         ironwing::RunnerHooks hooks;
@@ -253,8 +252,10 @@ TEST_F(Window, window_options_are_checked_before_a_window_opens) {
              {{"play", "--screenshot", "1"}, "--screenshot expects a time and a file"},
              {{"play", "--frames", "-3"}, "--frames expects a number of frames"},
              // --frames 1: an option let through ends the run at once rather than hanging the test.
-             {{"play", "--frames", "1", "--debug", "colliders,"}, "--debug expects colliders, contacts, casts"},
-             {{"play", "--frames", "1", "--record", "/no/such/folder/rec.input"}, "--record: cannot write /no/such/folder/rec.input"}}) {
+             {{"play", "--frames", "1", "--debug", "colliders,"},
+              "--debug expects colliders, contacts, casts"},
+             {{"play", "--frames", "1", "--record", "/no/such/folder/rec.input"},
+              "--record: cannot write /no/such/folder/rec.input"}}) {
         iwtest::RunResult r = run_ironwing(args);
         EXPECT_EQ(r.status, 2) << r.output();
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
@@ -409,13 +410,14 @@ TEST_F(Window, a_mission_played_with_a_recording_replays_headless_to_the_same_en
     Layout layout("GamePlay", kFps);
     const Vec2 ok = layout.rect("Ok").center(), fly = layout.rect("Btn_Fly").center();
     auto at = [](Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
-    const std::string person = write("person.input", "1.2 pointer down 0 " + at(ok) + "\n1.25 pointer up 0 " + at(ok) +
-                                                         "\n1.6 pointer down 0 " + at(fly) + "\n1.65 pointer up 0 " +
-                                                         at(fly) + "\n2.0 axis Vertical 1\n2.9 axis Vertical 0\n");
+    const std::string person =
+        write("person.input", "1.2 pointer down 0 " + at(ok) + "\n1.25 pointer up 0 " + at(ok) +
+                                  "\n1.6 pointer down 0 " + at(fly) + "\n1.65 pointer up 0 " + at(fly) +
+                                  "\n2.0 axis Vertical 1\n2.9 axis Vertical 0\n");
     iwtest::RunResult played = run_ironwing(
         {"play", "GamePlay", "--data", IW_SOURCE_DATA_DIR, "--settings", path("played.db"), "--screen",
-         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--input", person, "--record", path("rec.input"),
-         "--seconds", "3.5", "--dump", path("played.json"), "--log", path("played.log")});
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--input", person, "--record",
+         path("rec.input"), "--seconds", "3.5", "--dump", path("played.json"), "--log", path("played.log")});
     if (played.status != 0 && played.err.find("cannot open a window") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 3.3 context here: " << played.err;
     ASSERT_EQ(played.status, 0) << played.output();
@@ -429,7 +431,8 @@ TEST_F(Window, a_mission_played_with_a_recording_replays_headless_to_the_same_en
     replay.insert(replay.end(), {"--dump", path("replayed.json"), "--log", path("replayed.log")});
     iwtest::RunResult replayed = run_ironwing(replay);
     ASSERT_EQ(replayed.status, 0) << replayed.output();
-    const std::string a = iwtest::read_file(path("played.json")), b = iwtest::read_file(path("replayed.json"));
+    const std::string a = iwtest::read_file(path("played.json")),
+                      b = iwtest::read_file(path("replayed.json"));
     EXPECT_EQ(a, b) << "recording:\n" << recording;
     // And the input mattered: the hero took off.
     EXPECT_NE(recording.find("pointer up 0"), std::string::npos) << recording;

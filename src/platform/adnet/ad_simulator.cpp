@@ -13,12 +13,17 @@ constexpr std::string_view kModes[] = {"fill", "none", "interstitial", "video", 
 
 AdSimulator::AdSimulator(Engine& engine) : engine_(engine), frame_(engine.time().frame_count()) {}
 
-std::span<const std::string_view> AdSimulator::modes() { return kModes; }
+std::span<const std::string_view> AdSimulator::modes() {
+    return kModes;
+}
 
 std::string AdSimulator::mode_list() {
     std::string list;
     for (size_t i = 0; i < std::size(kModes); ++i)
-        list += std::string(i == 0 ? "" : i + 1 == std::size(kModes) ? " or " : ", ") + std::string(kModes[i]);
+        list += std::string(i == 0                       ? ""
+                            : i + 1 == std::size(kModes) ? " or "
+                                                         : ", ") +
+                std::string(kModes[i]);
     return list;
 }
 
@@ -59,7 +64,8 @@ AdSimulator::Screen AdSimulator::on_screen() const {
     const double now = engine_.time().unscaled_time_precise();
     for (auto& [id, ad] : ads_) {
         if (ad->destroyed) continue;
-        if (ad->kind == AdKind::Banner && ad->visible && ad->state == AdState::Loaded && !s.banner) s.banner = ad->position;
+        if (ad->kind == AdKind::Banner && ad->visible && ad->state == AdState::Loaded && !s.banner)
+            s.banner = ad->position;
         if (ad->kind == AdKind::Interstitial && ad->state == AdState::Showing) s.interstitial = true;
     }
     s.video = video_.showing;
@@ -196,7 +202,8 @@ void AdSimulator::show(uint32_t ad) {
     if (a->kind == AdKind::Banner) {
         a->visible = true;
         // The view shows whatever it holds; say so when that is nothing, so a run does not read as served.
-        engine_.log().info(a->state == AdState::Loaded ? "ads: banner shown" : "ads: banner shown (no ad loaded)");
+        engine_.log().info(a->state == AdState::Loaded ? "ads: banner shown"
+                                                       : "ads: banner shown (no ad loaded)");
         return;
     }
     if (a->state != AdState::Loaded) {

@@ -72,10 +72,10 @@ public:
     struct Screen {
         std::optional<AdPosition> banner;  // a visible banner that holds an advert
         bool interstitial = false;
-        double interstitial_left = 0;      // unscaled seconds until it closes by itself
+        double interstitial_left = 0;  // unscaled seconds until it closes by itself
         bool video = false;
         double video_left = 0;
-        bool video_skippable = false;      // the "video-skip" mode offers a skip button
+        bool video_skippable = false;  // the "video-skip" mode offers a skip button
     };
     Screen on_screen() const;
     // The person presses the interstitial's close button / the video's skip button: it ends at the

@@ -530,7 +530,8 @@ void Animator::run_ik() {
 void Animator::solve_look_at() {
     const float w = look_at_weights_.weight * look_at_layer_weight_;
     if (!(w > 0)) return;
-    const Vec3 eyes = body_position_ + body_rotation_ * Vec3(0, std::isfinite(look_height) ? look_height : 0, 0);
+    const Vec3 eyes =
+        body_position_ + body_rotation_ * Vec3(0, std::isfinite(look_height) ? look_height : 0, 0);
     const Vec3 local = body_rotation_.inverse() * (look_at_position_ - eyes);
     const float flat = std::sqrt(local.x * local.x + local.z * local.z);
     if (flat == 0 && local.y == 0) return;  // the target is at the eyes: nowhere to turn

@@ -371,9 +371,8 @@ struct ControllerParser {
                      op + "\"");
         bool compares = def.op != AnimatorConditionOp::If && def.op != AnimatorConditionOp::IfNot;
         if (boolean == compares)
-            fail(at(path, "op"),
-                 "\"" + op + "\" does not apply to " + parameter_type_name(p.type) + " parameter \"" +
-                     p.name + "\"");
+            fail(at(path, "op"), "\"" + op + "\" does not apply to " + parameter_type_name(p.type) +
+                                     " parameter \"" + p.name + "\"");
         if (p.type == AnimatorParameterType::Trigger && def.op == AnimatorConditionOp::IfNot)
             fail(at(path, "op"), "a trigger condition can only be \"true\"");
         if (compares) {

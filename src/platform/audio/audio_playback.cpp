@@ -57,7 +57,8 @@ std::shared_ptr<const PcmClip> AudioPlayback::pcm(const std::string& file) {
     return it->second;
 }
 
-void AudioPlayback::start(const AudioSource* source, const std::string& file, float volume, bool loop, bool clip) {
+void AudioPlayback::start(const AudioSource* source, const std::string& file, float volume, bool loop,
+                          bool clip) {
     if (!source || file.empty() || !is_contained_path(file)) return;
     auto sound = pcm(file);
     VoiceParams params;

@@ -30,7 +30,8 @@ uint16_t le16(const uint8_t* p) {
 
 }  // namespace
 
-std::shared_ptr<const PcmClip> parse_wav(const std::vector<uint8_t>& b, const std::string& name, std::string& error) {
+std::shared_ptr<const PcmClip> parse_wav(const std::vector<uint8_t>& b, const std::string& name,
+                                         std::string& error) {
     auto fail = [&](const std::string& why) {
         error = name + ": " + why;
         return nullptr;

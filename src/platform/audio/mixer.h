@@ -29,7 +29,8 @@ struct PcmClip {
 // Reads a PCM WAV file (8 or 16 bits, mono or stereo, which is mixed down). Null with `error` set
 // ("FILE: what is wrong") when it is not one.
 std::shared_ptr<const PcmClip> load_wav(const std::filesystem::path& file, std::string& error);
-std::shared_ptr<const PcmClip> parse_wav(const std::vector<uint8_t>& bytes, const std::string& name, std::string& error);
+std::shared_ptr<const PcmClip> parse_wav(const std::vector<uint8_t>& bytes, const std::string& name,
+                                         std::string& error);
 
 struct VoiceParams {
     float volume = 1;  // 0..1, the source's volume times its distance attenuation

@@ -3,8 +3,9 @@
 // camera's view. The main camera is the enabled Camera on the first active object tagged "MainCamera".
 //
 //   Camera* cam = engine::Camera::main(engine);
-//   Vec3 world = cam->screen_to_world_point(pointer.x, pointer.y, 0);   // orthographic: depth only moves along the view
-//   Ray ray = cam->screen_point_to_ray(pointer.x, pointer.y);          // starts on the near plane
+//   Vec3 world = cam->screen_to_world_point(pointer.x, pointer.y, 0);   // orthographic: depth only moves
+//   along the view Ray ray = cam->screen_point_to_ray(pointer.x, pointer.y);          // starts on the near
+//   plane
 #pragma once
 #include "core/component.h"
 #include "core/math.h"
@@ -23,11 +24,11 @@ struct Ray {
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;       // vertical, degrees (perspective); kept inside (0, 180)
+    float fieldOfView = 60;  // vertical, degrees (perspective); kept inside (0, 180)
     bool orthographic = false;
-    float orthographicSize = 5;   // half the view height in metres (orthographic)
-    float near = 0.3f;            // metres
-    float far = 1000;             // metres
+    float orthographicSize = 5;  // half the view height in metres (orthographic)
+    float near = 0.3f;           // metres
+    float far = 1000;            // metres
 
     // The enabled camera on the first active object tagged "MainCamera", or null.
     static Camera* main(Engine& engine);
@@ -35,7 +36,9 @@ public:
     float aspect() const;  // screen width over height
     Vec3 world_to_screen_point(Vec3 world) const;
     Vec3 screen_to_world_point(float x, float y, float depth) const;
-    Vec3 screen_to_world_point(Vec3 screen) const { return screen_to_world_point(screen.x, screen.y, screen.z); }
+    Vec3 screen_to_world_point(Vec3 screen) const {
+        return screen_to_world_point(screen.x, screen.y, screen.z);
+    }
     // Through the screen point: from the near plane outwards (orthographic: along the view axis).
     Ray screen_point_to_ray(float x, float y) const;
     Ray screen_point_to_ray(Vec2 screen) const { return screen_point_to_ray(screen.x, screen.y); }

@@ -16,7 +16,9 @@ void LineRenderer::describe(Describe<LineRenderer>& d) {
         [](LineRenderer& r, const bool& on) { r.set_enabled(on); });
 }
 
-void LineRenderer::set_position_count(int count) { positions.resize(static_cast<size_t>(std::max(0, count))); }
+void LineRenderer::set_position_count(int count) {
+    positions.resize(static_cast<size_t>(std::max(0, count)));
+}
 
 void LineRenderer::set_position(int index, Vec3 point) {
     if (index < 0 || index >= position_count()) {

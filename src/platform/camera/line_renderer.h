@@ -37,7 +37,7 @@ public:
 struct DebugRay {
     Vec3 from, direction;  // the segment from `from` to `from + direction`
     Color color;
-    double until = 0;      // unscaled time it disappears after (0: this frame only)
+    double until = 0;  // unscaled time it disappears after (0: this frame only)
 };
 
 // Collects debug rays while a window wants them; headless nothing is kept, so a ray drawn every frame

@@ -28,9 +28,11 @@ std::optional<Material> fail(std::string* error, const std::string& origin, cons
 
 }  // namespace
 
-std::optional<Material> parse_material(std::string_view json_text, const std::string& origin, std::string* error) {
+std::optional<Material> parse_material(std::string_view json_text, const std::string& origin,
+                                       std::string* error) {
     std::string malformed;
-    const std::optional<nlohmann::json> parsed = parse_asset_json<nlohmann::json>(origin, json_text, malformed);
+    const std::optional<nlohmann::json> parsed =
+        parse_asset_json<nlohmann::json>(origin, json_text, malformed);
     if (!parsed) {
         if (error) *error = malformed;
         return std::nullopt;

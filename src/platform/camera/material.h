@@ -28,7 +28,8 @@ using MaterialHandle = std::shared_ptr<const Material>;
 
 // Parses a material file's text. On failure returns nothing and sets `error` to
 // "<origin>: <place>: <problem>", so a loader can report it as it stands.
-std::optional<Material> parse_material(std::string_view json_text, const std::string& origin, std::string* error);
+std::optional<Material> parse_material(std::string_view json_text, const std::string& origin,
+                                       std::string* error);
 
 class Materials : public Service {
 public:

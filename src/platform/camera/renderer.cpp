@@ -58,17 +58,24 @@ Color Renderer::final_color() const {
 Bounds Renderer::shape_bounds(RenderShape shape) {
     switch (shape) {
         case RenderShape::box:
-        case RenderShape::sphere: return {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+        case RenderShape::sphere:
+            return {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
         case RenderShape::capsule:
-        case RenderShape::cylinder: return {{-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}};
-        case RenderShape::plane: return {{-5, 0, -5}, {5, 0, 5}};
-        case RenderShape::quad: return {{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}};
-        case RenderShape::none: break;
+        case RenderShape::cylinder:
+            return {{-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}};
+        case RenderShape::plane:
+            return {{-5, 0, -5}, {5, 0, 5}};
+        case RenderShape::quad:
+            return {{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}};
+        case RenderShape::none:
+            break;
     }
     return {};
 }
 
-Bounds Renderer::local_bounds() const { return shape_bounds(shape); }
+Bounds Renderer::local_bounds() const {
+    return shape_bounds(shape);
+}
 
 Bounds Renderer::world_bounds() const {
     if (shape == RenderShape::none) {
@@ -84,8 +91,10 @@ Bounds transform_bounds(const Bounds& local, const GameObject& object) {
         Vec3 corner((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
                     (i & 4) ? local.max.z : local.min.z);
         Vec3 world = object.transform_point(corner);
-        if (i == 0) out = {world, world};
-        else out.encapsulate(world);
+        if (i == 0)
+            out = {world, world};
+        else
+            out.encapsulate(world);
     }
     return out;
 }

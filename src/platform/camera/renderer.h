@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/bounds.h"
 #include "camera/material.h"
+#include "core/bounds.h"
 #include "core/component.h"
 #include "core/field_types.h"
 #include "core/math.h"

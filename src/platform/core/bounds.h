@@ -9,7 +9,9 @@ namespace engine {
 struct Bounds {
     Vec3 min, max;  // min == max: an empty box at that point
 
-    static Bounds from_center_size(Vec3 center, Vec3 size) { return {center - size * 0.5f, center + size * 0.5f}; }
+    static Bounds from_center_size(Vec3 center, Vec3 size) {
+        return {center - size * 0.5f, center + size * 0.5f};
+    }
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 size() const { return max - min; }
     Vec3 extents() const { return size() * 0.5f; }

@@ -109,7 +109,7 @@ private:
     GameObject* object_ = nullptr;
     const TypeDesc* type_ = nullptr;
     uint32_t state_ = kHookAll;
-    uint32_t epoch_ = 0;  // bumped on deactivation and destruction: routines of an older epoch stop
+    uint32_t epoch_ = 0;   // bumped on deactivation and destruction: routines of an older epoch stop
     uint64_t serial_ = 0;  // creation order
     size_t index_ = 0;     // in the engine's list of components
     uint8_t listed_ = 0;   // bit per hook list it is in (or waiting to join)

@@ -31,8 +31,7 @@ constexpr uint64_t kLabelGap = uint64_t(1) << 24;
 constexpr uint32_t kNone = UINT32_MAX;
 }  // namespace
 
-Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), random_(config_.seed), app_(log_) {
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed), app_(log_) {
     time_.fixed_step_ = config_.fixed_step;
     app_.set_screen_size(config_.screen_width, config_.screen_height);
     log_.set_frame_source([this] { return time_.frame_; });
@@ -80,8 +79,10 @@ GameObject& Engine::new_object(std::string name, GameObject* parent, bool is_tem
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }
-    if (batch_depth_ > 0) batch_objects_.push_back(&o);
-    else refresh_activity(o);
+    if (batch_depth_ > 0)
+        batch_objects_.push_back(&o);
+    else
+        refresh_activity(o);
     return o;
 }
 
@@ -101,8 +102,10 @@ Component& Engine::attach(GameObject& object, std::unique_ptr<Component> compone
     c.index_ = components_.size();
     object.components_.push_back(std::move(component));
     components_.push_back(&c);
-    if (batch_depth_ > 0) batch_objects_.push_back(&object);  // an older object gets its hooks at end_batch too
-    else if (object.active_in_hierarchy_) update_component_state(c);
+    if (batch_depth_ > 0)
+        batch_objects_.push_back(&object);  // an older object gets its hooks at end_batch too
+    else if (object.active_in_hierarchy_)
+        update_component_state(c);
     return c;
 }
 
@@ -126,7 +129,8 @@ void Engine::refresh_activity(GameObject& o) {
         batch_objects_.push_back(&o);
         return;
     }
-    bool active = o.active_self_ && !o.template_ && !o.destroyed_ && (!o.parent_ || o.parent_->active_in_hierarchy_);
+    bool active =
+        o.active_self_ && !o.template_ && !o.destroyed_ && (!o.parent_ || o.parent_->active_in_hierarchy_);
     apply_activity(o, active);
 }
 
@@ -208,7 +212,8 @@ void Engine::mark_destroyed(GameObject& o) {
 
 void Engine::destroy(GameObject& object, float delay) {
     if (delay <= 0) return destroy(object);
-    delayed_destroys_.push_back({&object, object.handle_index(), object.handle_generation(), time_.time_ + delay});
+    delayed_destroys_.push_back(
+        {&object, object.handle_index(), object.handle_generation(), time_.time_ + delay});
 }
 
 void Engine::destroy(Component& c) {
@@ -222,7 +227,8 @@ void Engine::destroy(Component& c) {
     }
     has_destroyed_components_ = true;
     // A lone component leaves with the next sweep; mark its object so the sweep finds it.
-    if (std::find(destroyed_.begin(), destroyed_.end(), c.object_) == destroyed_.end()) destroyed_.push_back(c.object_);
+    if (std::find(destroyed_.begin(), destroyed_.end(), c.object_) == destroyed_.end())
+        destroyed_.push_back(c.object_);
 }
 
 void Engine::remove_destroyed() {
@@ -351,7 +357,8 @@ GameObject* Engine::find_with_tag(std::string_view tag) const {
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (o && !o->template_ && !o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+        if (o && !o->template_ && !o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag)
+            out.push_back(o.get());
     return out;
 }
 
@@ -420,7 +427,8 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
     return copy;
 }
 
-GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                GameObject* parent) {
     begin_batch();
     GameObject& copy = instantiate(original, parent);
     copy.set_position(position);
@@ -470,7 +478,8 @@ void Engine::prepare(HookList& list) {
     }
     if (list.incoming.empty()) return;
     auto before = [](const Component* a, const Component* b) {
-        const int oa = a->type_ ? a->type_->execution_order : 0, ob = b->type_ ? b->type_->execution_order : 0;
+        const int oa = a->type_ ? a->type_->execution_order : 0,
+                  ob = b->type_ ? b->type_->execution_order : 0;
         return oa != ob ? oa < ob : a->serial_ < b->serial_;
     };
     std::erase(list.incoming, nullptr);
@@ -479,9 +488,10 @@ void Engine::prepare(HookList& list) {
         hook_keys_.clear();
         for (Component* c : list.incoming) {
             const int order = c->type_ ? c->type_->execution_order : 0;
-            hook_keys_.push_back({(static_cast<uint64_t>(static_cast<int64_t>(order) + (int64_t(1) << 31)) << 32) |
-                                      static_cast<uint32_t>(0),
-                                  c->serial_, c});
+            hook_keys_.push_back(
+                {(static_cast<uint64_t>(static_cast<int64_t>(order) + (int64_t(1) << 31)) << 32) |
+                     static_cast<uint32_t>(0),
+                 c->serial_, c});
         }
         std::sort(hook_keys_.begin(), hook_keys_.end(), [](const HookKey& a, const HookKey& b) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
@@ -489,8 +499,8 @@ void Engine::prepare(HookList& list) {
         for (size_t i = 0; i < hook_keys_.size(); ++i) list.incoming[i] = hook_keys_[i].component;
     }
     list.scratch.resize(list.items.size() + list.incoming.size());
-    std::merge(list.items.begin(), list.items.end(), list.incoming.begin(), list.incoming.end(), list.scratch.begin(),
-               before);
+    std::merge(list.items.begin(), list.items.end(), list.incoming.begin(), list.incoming.end(),
+               list.scratch.begin(), before);
     list.items.swap(list.scratch);
     list.incoming.clear();
 }
@@ -518,9 +528,11 @@ void Engine::run_start_hooks() {
     // Lower execution orders start first; a component created by another's start hook starts in
     // the same pass, after those already waiting.
     if (start_queue_.size() > 1)
-        std::stable_sort(start_queue_.begin(), start_queue_.end(), [](const Component* a, const Component* b) {
-            return (a->type_ ? a->type_->execution_order : 0) < (b->type_ ? b->type_->execution_order : 0);
-        });
+        std::stable_sort(start_queue_.begin(), start_queue_.end(),
+                         [](const Component* a, const Component* b) {
+                             return (a->type_ ? a->type_->execution_order : 0) <
+                                    (b->type_ ? b->type_->execution_order : 0);
+                         });
     for (size_t i = 0; i < start_queue_.size(); ++i) {
         Component* c = start_queue_[i];
         if (c->destroyed_ || c->started_) continue;
@@ -666,7 +678,8 @@ void Engine::run_timed_calls() {
         timed_batch_.push_back(timed_due_.back());
         timed_due_.pop_back();
     }
-    std::sort(timed_batch_.begin(), timed_batch_.end(), [](const Due& a, const Due& b) { return a.seq < b.seq; });
+    std::sort(timed_batch_.begin(), timed_batch_.end(),
+              [](const Due& a, const Due& b) { return a.seq < b.seq; });
     for (size_t i = 0; i < timed_batch_.size(); ++i) {
         const uint32_t slot = timed_batch_[i].slot;
         TimedCall& t = timed_calls_[slot];
@@ -744,7 +757,8 @@ bool Engine::call(Component& c, std::string_view operation, const Value& arg) {
     return fits;
 }
 
-bool Engine::send_message(GameObject& target, std::string_view operation, const Value& arg, bool require_receiver) {
+bool Engine::send_message(GameObject& target, std::string_view operation, const Value& arg,
+                          bool require_receiver) {
     bool received = false;
     if (!target.destroyed_ && target.active_in_hierarchy_) {
         for (size_t i = 0; i < target.components_.size(); ++i) {
@@ -790,7 +804,8 @@ std::string Engine::describe_missing(const Component* c, const MissingReference&
 }
 
 void Engine::report(Component* c, const char* where, std::exception_ptr error) {
-    std::string place = c ? "\"" + c->object_->name_ + "\" " + c->type_name() + "." + where : std::string(where);
+    std::string place =
+        c ? "\"" + c->object_->name_ + "\" " + c->type_name() + "." + where : std::string(where);
     try {
         std::rethrow_exception(error);
     } catch (const MissingReference& e) {
@@ -808,15 +823,25 @@ std::string Component::type_name() const {
 
 // --- Routines ----------------------------------------------------------------------------------------
 
-RoutineHandle Component::start_routine(Routine routine) { return engine().start_routine(*this, std::move(routine)); }
-void Component::invoke(std::string_view op, float delay) { engine().invoke(*this, op, delay); }
+RoutineHandle Component::start_routine(Routine routine) {
+    return engine().start_routine(*this, std::move(routine));
+}
+void Component::invoke(std::string_view op, float delay) {
+    engine().invoke(*this, op, delay);
+}
 void Component::invoke_repeating(std::string_view op, float delay, float rate) {
     engine().invoke(*this, op, delay, rate > 0 ? rate : 0.0001f);
 }
-void Component::cancel_invoke(std::string_view op) { engine().cancel_invoke(*this, op); }
-bool Component::is_invoking(std::string_view op) const { return object_->engine().is_invoking(*this, op); }
+void Component::cancel_invoke(std::string_view op) {
+    engine().cancel_invoke(*this, op);
+}
+bool Component::is_invoking(std::string_view op) const {
+    return object_->engine().is_invoking(*this, op);
+}
 
-bool RoutineHandle::running() const { return engine_ && engine_->routine_running(id_); }
+bool RoutineHandle::running() const {
+    return engine_ && engine_->routine_running(id_);
+}
 
 bool Engine::routine_owner_ok(const RoutineRecord& r) const {
     return Handles::alive(r.owner_index, r.owner_generation) && r.owner->epoch_ == r.owner_epoch &&
@@ -906,8 +931,12 @@ void Engine::file_routine(uint32_t slot) {
             std::push_heap(heap.begin(), heap.end(), std::greater<>());
             return;
         }
-        case WaitRequest::Kind::EndOfFrame: end_of_frame_waits_.push_back(slot); return;
-        case WaitRequest::Kind::PhysicsStep: physics_waits_.push_back(slot); return;
+        case WaitRequest::Kind::EndOfFrame:
+            end_of_frame_waits_.push_back(slot);
+            return;
+        case WaitRequest::Kind::PhysicsStep:
+            physics_waits_.push_back(slot);
+            return;
         case WaitRequest::Kind::Child: {
             Routine child(Routine::Handle::from_address(r.wait.child));
             Component* owner = r.owner;
@@ -920,7 +949,8 @@ void Engine::file_routine(uint32_t slot) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     link_wait(slot);
     (in_wait_pass_ ? polled_next_ : polled_).push_back(slot);
@@ -1001,7 +1031,8 @@ void Engine::resume_frame_waits() {
     candidates_.clear();
     size_t p = 0, d = 0;
     while (p < polled_.size() || d < due_batch_.size()) {
-        if (d == due_batch_.size() || (p < polled_.size() && label_of(polled_[p]) < label_of(due_batch_[d].slot)))
+        if (d == due_batch_.size() ||
+            (p < polled_.size() && label_of(polled_[p]) < label_of(due_batch_[d].slot)))
             candidates_.push_back(polled_[p++]);
         else
             candidates_.push_back(due_batch_[d++].slot);
@@ -1036,14 +1067,17 @@ void Engine::resume_frame_waits() {
         const RoutineRecord& kept = routines_[slot];  // a condition may have started routines: read again
         const bool clock =
             kept.wait.kind == WaitRequest::Kind::Seconds || kept.wait.kind == WaitRequest::Kind::RealSeconds;
-        if (clock) due_back_.push_back({kept.due, kept.wait_seq, slot});
-        else polled_next_.push_back(slot);
+        if (clock)
+            due_back_.push_back({kept.due, kept.wait_seq, slot});
+        else
+            polled_next_.push_back(slot);
     }
     in_wait_pass_ = false;
     wait_anchor_ = kNone;
     polled_.swap(polled_next_);
     for (const Due& back : due_back_) {
-        auto& heap = routines_[back.slot].wait.kind == WaitRequest::Kind::Seconds ? scaled_due_ : unscaled_due_;
+        auto& heap =
+            routines_[back.slot].wait.kind == WaitRequest::Kind::Seconds ? scaled_due_ : unscaled_due_;
         heap.push_back(back);
         std::push_heap(heap.begin(), heap.end(), std::greater<>());
     }
@@ -1053,11 +1087,16 @@ void Engine::resume_frame_waits() {
 bool Engine::ready_in_frame(const RoutineRecord& r) const {
     if (r.filed_frame >= time_.frame_) return false;
     switch (r.wait.kind) {
-        case WaitRequest::Kind::Seconds: return time_.time_ + kTimeTolerance >= r.due;
-        case WaitRequest::Kind::RealSeconds: return time_.unscaled_time_ + kTimeTolerance >= r.due;
-        case WaitRequest::Kind::Routine: return !routine_running(r.wait.routine);
-        case WaitRequest::Kind::Until: return !r.wait.until || r.wait.until();
-        default: return true;
+        case WaitRequest::Kind::Seconds:
+            return time_.time_ + kTimeTolerance >= r.due;
+        case WaitRequest::Kind::RealSeconds:
+            return time_.unscaled_time_ + kTimeTolerance >= r.due;
+        case WaitRequest::Kind::Routine:
+            return !routine_running(r.wait.routine);
+        case WaitRequest::Kind::Until:
+            return !r.wait.until || r.wait.until();
+        default:
+            return true;
     }
 }
 
@@ -1084,8 +1123,10 @@ void Engine::resume_queue(std::vector<uint32_t>& queue, bool (Engine::*ready)(co
             finish_routine(slot);
             continue;
         }
-        if (go) resume_routine(slot);
-        else queue.push_back(slot);
+        if (go)
+            resume_routine(slot);
+        else
+            queue.push_back(slot);
     }
     current.clear();
     spare_queue_ = std::move(current);

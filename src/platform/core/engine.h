@@ -15,14 +15,14 @@
 // Every call into game code goes through guard(), which turns an exception into one log line and ends
 // only that handler.
 #pragma once
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <climits>
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +42,7 @@ namespace engine {
 struct EngineConfig {
     double frame_delta = 1.0 / 60.0;  // headless runs use a fixed frame delta
     double fixed_step = kDefaultFixedStep;
-    int max_steps_per_frame = 8;      // beyond this a slow frame drops physics time instead of spiralling
+    int max_steps_per_frame = 8;  // beyond this a slow frame drops physics time instead of spiralling
     uint64_t seed = 0;
     std::filesystem::path data_root = IW_SOURCE_DATA_DIR;
     std::filesystem::path settings_path;  // the stored-settings file; empty: the user's data folder
@@ -65,14 +65,17 @@ public:
     Application& app() { return app_; }
     const EngineConfig& config() const { return config_; }
     const std::filesystem::path& data_root() const { return config_.data_root; }
-    std::filesystem::path asset_path(std::string_view relative) const { return config_.data_root / "assets" / relative; }
+    std::filesystem::path asset_path(std::string_view relative) const {
+        return config_.data_root / "assets" / relative;
+    }
 
     // Services are created on first use and live as long as the engine. Each service type has a
     // small process-wide number, so a lookup is an index and not a hash of the type's name.
     template <class T>
     T& service() {
         const size_t slot = service_slot<T>();
-        if (slot < service_slots_.size() && service_slots_[slot]) return static_cast<T&>(*service_slots_[slot]);
+        if (slot < service_slots_.size() && service_slots_[slot])
+            return static_cast<T&>(*service_slots_[slot]);
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
         if (slot >= service_slots_.size()) service_slots_.resize(slot + 1, nullptr);
@@ -93,7 +96,8 @@ public:
     // A deep copy of `original` (any object or template); references inside the copied tree point
     // into the copy. Hooks of the copy run after every field is set.
     GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
-    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
     // From now on the object and its descendants get no hooks and references to them read as missing;
     // they leave their parent and the scene at the end of the frame.
     void destroy(GameObject& object);
@@ -225,7 +229,9 @@ private:
         double due;
         uint64_t seq;
         uint32_t slot;
-        friend bool operator>(const Due& a, const Due& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+        friend bool operator>(const Due& a, const Due& b) {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
     };
     // The components that implement one per-frame hook, in execution order (type order, then
     // creation). Components join when they start and leave when they turn out not to implement it
@@ -263,7 +269,8 @@ private:
     void run_timed_calls();
     void run_delayed_destroys();
     void apply_pending_scene();
-    GameObject& clone_tree(const GameObject& src, GameObject* parent, std::unordered_map<const Object*, Object*>& map,
+    GameObject& clone_tree(const GameObject& src, GameObject* parent,
+                           std::unordered_map<const Object*, Object*>& map,
                            std::vector<std::pair<const Component*, Component*>>& pairs);
     std::string describe_missing(const Component* c, const MissingReference& e) const;
 
@@ -304,7 +311,7 @@ private:
     std::vector<Component*> components_;
     size_t object_holes_ = 0, component_holes_ = 0;
     HookList hook_lists_[kListCount];
-    std::vector<HookKey> hook_keys_;  // sort buffer
+    std::vector<HookKey> hook_keys_;   // sort buffer
     uint64_t hook_order_version_ = 0;  // the registry's execution orders the lists are sorted by
     std::vector<Component*> start_queue_;
     std::vector<GameObject*> destroyed_;
@@ -356,13 +363,18 @@ T& GameObject::add_component(Args&&... args) {
 }
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
-Component* FieldTraits<Ref<C>>::find_on(GameObject& o) {
+requires std::is_base_of_v<Component, C> Component* FieldTraits<Ref<C>>::find_on(GameObject& o) {
     return o.get_component<C>();
 }
 
-inline Engine& Component::engine() const { return object_->engine(); }
-inline Log& Component::log() const { return engine().log(); }
-inline Time& Component::time() const { return engine().time(); }
+inline Engine& Component::engine() const {
+    return object_->engine();
+}
+inline Log& Component::log() const {
+    return engine().log();
+}
+inline Time& Component::time() const {
+    return engine().time();
+}
 
 }  // namespace engine

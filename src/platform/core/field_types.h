@@ -20,12 +20,27 @@ namespace engine {
 class GameObject;
 class Component;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Enum, LayerMask, ObjectRef, ComponentRef, Asset, List,
-                       // Struct: named members (scene data: an object); its Value is a List of the members'
-                       // values in member order, None for an optional member the data leaves out.
-                       Struct,
-                       // Any: one loosely typed scalar (scene data: null, true/false, a number or a string).
-                       Any };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Quat,
+    Enum,
+    LayerMask,
+    ObjectRef,
+    ComponentRef,
+    Asset,
+    List,
+    // Struct: named members (scene data: an object); its Value is a List of the members'
+    // values in member order, None for an optional member the data leaves out.
+    Struct,
+    // Any: one loosely typed scalar (scene data: null, true/false, a number or a string).
+    Any
+};
 
 struct FieldType;
 struct FieldMember {
@@ -36,15 +51,15 @@ struct FieldMember {
 
 struct FieldType {
     FieldKind kind = FieldKind::Int;
-    std::string name;                                      // for messages: "float", "Ref<Text>", "BaseState"
+    std::string name;                                       // for messages: "float", "Ref<Text>", "BaseState"
     std::vector<std::pair<std::string, int>> enum_members;  // Enum: names and values
-    const FieldType* element = nullptr;                    // List: the element type
+    const FieldType* element = nullptr;                     // List: the element type
     // ComponentRef: finds the referenced component type on an object (null when absent).
     std::function<Component*(GameObject&)> find_component;
     // ComponentRef: whether a component is of the referenced type (lets a loader check a reference
     // before any object exists).
     std::function<bool(const Object&)> accepts;
-    std::string asset_folder;  // Asset: the folder under assets/ it lives in, "" for anywhere
+    std::string asset_folder;          // Asset: the folder under assets/ it lives in, "" for anywhere
     std::vector<FieldMember> members;  // Struct: the members in order
 
     const std::string* enum_name(int value) const;
@@ -72,16 +87,20 @@ struct AssetPath {
 
 // Enumerations that scene data names by member: declare them with IW_ENUM(Name, A, B, C = 5, D).
 std::vector<std::pair<std::string, int>> parse_enum_members(std::string_view text);
-#define IW_ENUM(Name, ...)                                                                    \
-    enum class Name { __VA_ARGS__ };                                                          \
-    inline const std::vector<std::pair<std::string, int>>& iw_enum_members(Name*) {           \
-        static const auto members = ::engine::parse_enum_members(#__VA_ARGS__);               \
-        return members;                                                                       \
-    }                                                                                         \
-    inline const char* iw_enum_type_name(Name*) { return #Name; }
+#define IW_ENUM(Name, ...)                                                          \
+    enum class Name { __VA_ARGS__ };                                                \
+    inline const std::vector<std::pair<std::string, int>>& iw_enum_members(Name*) { \
+        static const auto members = ::engine::parse_enum_members(#__VA_ARGS__);     \
+        return members;                                                             \
+    }                                                                               \
+    inline const char* iw_enum_type_name(Name*) {                                   \
+        return #Name;                                                               \
+    }
 
 template <class T>
-concept NamedEnum = std::is_enum_v<T> && requires(T* p) { iw_enum_members(p); };
+concept NamedEnum = std::is_enum_v<T> && requires(T* p) {
+    iw_enum_members(p);
+};
 
 template <class F, class = void>
 struct FieldTraits;
@@ -103,15 +122,16 @@ struct FieldTraits<bool> {
 };
 
 template <class N>
-    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
-struct FieldTraits<N> {
+requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) struct FieldTraits<N> {
     static constexpr bool integral = std::is_integral_v<N>;
     static const FieldType& type() {
         return detail::simple_type(integral ? FieldKind::Int : FieldKind::Float, integral ? "int" : "float");
     }
     static Value get(N n) {
-        if constexpr (integral) return Value::of(static_cast<int64_t>(n));
-        else return Value::of(static_cast<double>(n));
+        if constexpr (integral)
+            return Value::of(static_cast<int64_t>(n));
+        else
+            return Value::of(static_cast<double>(n));
     }
     static bool set(N& out, const Value& v) {
         double d = 0;
@@ -142,9 +162,15 @@ struct FieldTraits<Value> {
     static Value get(const Value& v) { return v; }
     static bool set(Value& out, const Value& v) {
         switch (v.kind) {
-            case Value::Kind::None: case Value::Kind::Bool: case Value::Kind::Int: case Value::Kind::Float:
-            case Value::Kind::String: out = v; return true;
-            default: return false;
+            case Value::Kind::None:
+            case Value::Kind::Bool:
+            case Value::Kind::Int:
+            case Value::Kind::Float:
+            case Value::Kind::String:
+                out = v;
+                return true;
+            default:
+                return false;
         }
     }
 };
@@ -188,7 +214,8 @@ struct FieldTraits<Quat> {
     static Value get(Quat q) { return Value::vec4(q.x, q.y, q.z, q.w); }
     static bool set(Quat& out, const Value& v) {
         if (v.kind == Value::Kind::Vec4) return out = Quat{v.v[0], v.v[1], v.v[2], v.v[3]}.normalized(), true;
-        if (v.kind == Value::Kind::Vec3) return out = Quat::euler(v.v[0], v.v[1], v.v[2]), true;  // Euler degrees
+        if (v.kind == Value::Kind::Vec3)
+            return out = Quat::euler(v.v[0], v.v[1], v.v[2]), true;  // Euler degrees
         return false;
     }
 };
@@ -263,7 +290,7 @@ struct FieldTraits<GameObject*> {
 };
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct FieldTraits<Ref<C>> {
     static const FieldType& type() {
         static const FieldType t = [] {

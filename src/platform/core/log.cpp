@@ -40,7 +40,8 @@ void Log::report_repeats() {
     repeats_.clear();
     for (const auto& [text, r] : repeats)
         if (r.count > 0)
-            write(r.level, text + " (repeated " + std::to_string(r.count) + (r.count == 1 ? " more time)" : " more times)"));
+            write(r.level, text + " (repeated " + std::to_string(r.count) +
+                               (r.count == 1 ? " more time)" : " more times)"));
 }
 
 bool Log::contains(std::string_view fragment) const {

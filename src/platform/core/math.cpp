@@ -16,18 +16,30 @@ float wrap360(float degrees) {
     return r >= 360.0f ? 0.0f : r;
 }
 
-float atan2_deg(float y, float x) { return std::atan2(y, x) * kRad2Deg; }
+float atan2_deg(float y, float x) {
+    return std::atan2(y, x) * kRad2Deg;
+}
 
 }  // namespace
 
 // ---- scalars ---------------------------------------------------------------
 
-float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
+float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
 
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-float lerp_unclamped(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+float lerp_unclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 float inverse_lerp(float a, float b, float v) {
     if (a == b) return 0.0f;
@@ -56,7 +68,9 @@ float delta_angle(float a, float b) {
     return d > 180.0f ? d - 360.0f : d;
 }
 
-float lerp_angle(float a, float b, float t) { return a + delta_angle(a, b) * clamp01(t); }
+float lerp_angle(float a, float b, float t) {
+    return a + delta_angle(a, b) * clamp01(t);
+}
 
 float move_towards_angle(float current, float target, float max_delta) {
     float d = delta_angle(current, target);
@@ -64,7 +78,9 @@ float move_towards_angle(float current, float target, float max_delta) {
     return move_towards(current, current + d, max_delta);
 }
 
-float sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
+float sign(float v) {
+    return v >= 0 ? 1.0f : -1.0f;
+}
 
 bool approximately(float a, float b) {
     float scale = std::max(std::fabs(a), std::fabs(b));
@@ -102,7 +118,9 @@ float smooth_step(float from, float to, float t) {
 
 // ---- Vec2 ------------------------------------------------------------------
 
-bool Vec2::operator==(const Vec2& o) const { return (*this - o).sqr_length() < kEpsilon * kEpsilon; }
+bool Vec2::operator==(const Vec2& o) const {
+    return (*this - o).sqr_length() < kEpsilon * kEpsilon;
+}
 
 Vec2 Vec2::normalized() const {
     float len = length();
@@ -118,8 +136,12 @@ float Vec2::signed_angle(Vec2 from, Vec2 to) {
     return angle(from, to) * sign(from.x * to.y - from.y * to.x);
 }
 
-Vec2 Vec2::lerp(Vec2 a, Vec2 b, float t) { return lerp_unclamped(a, b, clamp01(t)); }
-Vec2 Vec2::lerp_unclamped(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+Vec2 Vec2::lerp(Vec2 a, Vec2 b, float t) {
+    return lerp_unclamped(a, b, clamp01(t));
+}
+Vec2 Vec2::lerp_unclamped(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
 
 Vec2 Vec2::move_towards(Vec2 current, Vec2 target, float max_delta) {
     Vec2 d = target - current;
@@ -135,7 +157,9 @@ Vec2 Vec2::clamp_magnitude(Vec2 v, float max_length) {
 
 // ---- Vec3 ------------------------------------------------------------------
 
-bool Vec3::operator==(const Vec3& o) const { return (*this - o).sqr_length() < kEpsilon * kEpsilon; }
+bool Vec3::operator==(const Vec3& o) const {
+    return (*this - o).sqr_length() < kEpsilon * kEpsilon;
+}
 
 Vec3 Vec3::normalized() const {
     float len = length();
@@ -152,8 +176,12 @@ float Vec3::signed_angle(Vec3 from, Vec3 to, Vec3 axis) {
     return angle(from, to) * sign(dot(axis, cross(from, to)));
 }
 
-Vec3 Vec3::lerp(Vec3 a, Vec3 b, float t) { return lerp_unclamped(a, b, clamp01(t)); }
-Vec3 Vec3::lerp_unclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 Vec3::lerp(Vec3 a, Vec3 b, float t) {
+    return lerp_unclamped(a, b, clamp01(t));
+}
+Vec3 Vec3::lerp_unclamped(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 Vec3 Vec3::move_towards(Vec3 current, Vec3 target, float max_delta) {
     Vec3 d = target - current;
@@ -168,12 +196,20 @@ Vec3 Vec3::project(Vec3 v, Vec3 normal) {
     return normal * (dot(v, normal) / sqr);
 }
 
-Vec3 Vec3::project_on_plane(Vec3 v, Vec3 normal) { return v - project(v, normal); }
+Vec3 Vec3::project_on_plane(Vec3 v, Vec3 normal) {
+    return v - project(v, normal);
+}
 
-Vec3 Vec3::reflect(Vec3 v, Vec3 normal) { return v - normal * (2.0f * dot(v, normal)); }
+Vec3 Vec3::reflect(Vec3 v, Vec3 normal) {
+    return v - normal * (2.0f * dot(v, normal));
+}
 
-Vec3 Vec3::min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vec3 Vec3::max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+Vec3 Vec3::min(Vec3 a, Vec3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vec3 Vec3::max(Vec3 a, Vec3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 
 Vec3 Vec3::clamp_magnitude(Vec3 v, float max_length) {
     max_length = std::max(0.0f, max_length);
@@ -228,15 +264,15 @@ Quat scaled_sum(Quat a, float wa, Quat b, float wb) {
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
-Quat negated(Quat q) { return {-q.x, -q.y, -q.z, -q.w}; }
+Quat negated(Quat q) {
+    return {-q.x, -q.y, -q.z, -q.w};
+}
 
 }  // namespace
 
 Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
 Vec3 Quat::operator*(const Vec3& v) const {
@@ -245,7 +281,9 @@ Vec3 Quat::operator*(const Vec3& v) const {
     return v + t * w + Vec3::cross(u, t);
 }
 
-bool Quat::operator==(const Quat& o) const { return angle(*this, o) < 1e-3f; }
+bool Quat::operator==(const Quat& o) const {
+    return angle(*this, o) < 1e-3f;
+}
 
 Quat Quat::inverse() const {
     float n = dot(*this, *this);
@@ -309,7 +347,9 @@ Quat Quat::look_rotation(Vec3 forward, Vec3 up) {
     return from_basis(r, Vec3::cross(f, r), f);
 }
 
-Quat Quat::slerp(Quat a, Quat b, float t) { return slerp_unclamped(a, b, clamp01(t)); }
+Quat Quat::slerp(Quat a, Quat b, float t) {
+    return slerp_unclamped(a, b, clamp01(t));
+}
 
 Quat Quat::slerp_unclamped(Quat a, Quat b, float t) {
     a = a.normalized();
@@ -326,7 +366,9 @@ Quat Quat::slerp_unclamped(Quat a, Quat b, float t) {
     return scaled_sum(a, std::sin((1.0f - t) * theta) / s, b, std::sin(t * theta) / s).normalized();
 }
 
-Quat Quat::lerp(Quat a, Quat b, float t) { return lerp_unclamped(a, b, clamp01(t)); }
+Quat Quat::lerp(Quat a, Quat b, float t) {
+    return lerp_unclamped(a, b, clamp01(t));
+}
 
 Quat Quat::lerp_unclamped(Quat a, Quat b, float t) {
     if (dot(a, b) < 0) b = negated(b);
@@ -368,15 +410,17 @@ Color Color::lerp(Color a, Color b, float t) {
 }
 
 bool Color::operator==(const Color& o) const {
-    return std::fabs(r - o.r) < kEpsilon && std::fabs(g - o.g) < kEpsilon &&
-           std::fabs(b - o.b) < kEpsilon && std::fabs(a - o.a) < kEpsilon;
+    return std::fabs(r - o.r) < kEpsilon && std::fabs(g - o.g) < kEpsilon && std::fabs(b - o.b) < kEpsilon &&
+           std::fabs(a - o.a) < kEpsilon;
 }
 
 // ---- Random ----------------------------------------------------------------
 
 Random::Random(uint64_t s) : engine_(s) {}
 
-void Random::seed(uint64_t s) { engine_.seed(s); }
+void Random::seed(uint64_t s) {
+    engine_.seed(s);
+}
 
 // Own mapping from raw bits instead of std distributions: those differ between
 // standard libraries, and a seed must replay the same run.
@@ -426,7 +470,9 @@ bool Random::chance(float p) {
 
 // ---- transforms --------------------------------------------------------------
 
-Vec3 transform_point(Vec3 p, Quat r, Vec3 s, Vec3 local) { return p + r * Vec3::scale(s, local); }
+Vec3 transform_point(Vec3 p, Quat r, Vec3 s, Vec3 local) {
+    return p + r * Vec3::scale(s, local);
+}
 
 Vec3 inverse_transform_point(Vec3 p, Quat r, Vec3 s, Vec3 world) {
     Vec3 v = r.inverse() * (world - p);
@@ -434,8 +480,12 @@ Vec3 inverse_transform_point(Vec3 p, Quat r, Vec3 s, Vec3 world) {
     return {unscale(v.x, s.x), unscale(v.y, s.y), unscale(v.z, s.z)};
 }
 
-Vec3 transform_direction(Quat r, Vec3 local) { return r * local; }
+Vec3 transform_direction(Quat r, Vec3 local) {
+    return r * local;
+}
 
-Vec3 inverse_transform_direction(Quat r, Vec3 world) { return r.inverse() * world; }
+Vec3 inverse_transform_direction(Quat r, Vec3 world) {
+    return r.inverse() * world;
+}
 
 }  // namespace engine

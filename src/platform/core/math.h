@@ -26,7 +26,7 @@ float lerp(float a, float b, float t);  // t clamped to [0, 1]
 float lerp_unclamped(float a, float b, float t);
 float inverse_lerp(float a, float b, float v);  // clamped to [0, 1]; 0 when a == b
 float move_towards(float current, float target, float max_delta);
-float delta_angle(float a, float b);  // shortest signed step from a to b, in (-180, 180]
+float delta_angle(float a, float b);          // shortest signed step from a to b, in (-180, 180]
 float lerp_angle(float a, float b, float t);  // t clamped, takes the short way across +-180
 float move_towards_angle(float current, float target, float max_delta);
 float repeat(float t, float length);     // wraps into [0, length); 0 for length <= 0
@@ -50,10 +50,26 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vec2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     // Approximate: equal when closer than about 1e-5.
     bool operator==(const Vec2& o) const;
     bool operator!=(const Vec2& o) const { return !(*this == o); }
@@ -73,7 +89,7 @@ struct Vec2 {
 
     static constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
-    static float angle(Vec2 a, Vec2 b);  // degrees, 0..180; 0 if either is zero
+    static float angle(Vec2 a, Vec2 b);             // degrees, 0..180; 0 if either is zero
     static float signed_angle(Vec2 from, Vec2 to);  // degrees, positive counter-clockwise
     static Vec2 lerp(Vec2 a, Vec2 b, float t);
     static Vec2 lerp_unclamped(Vec2 a, Vec2 b, float t);
@@ -82,7 +98,9 @@ struct Vec2 {
     static Vec2 clamp_magnitude(Vec2 v, float max_length);
 };
 
-constexpr Vec2 operator*(float s, const Vec2& v) { return {v.x * s, v.y * s}; }
+constexpr Vec2 operator*(float s, const Vec2& v) {
+    return {v.x * s, v.y * s};
+}
 
 // ---- Vec3 ------------------------------------------------------------------
 
@@ -99,10 +117,30 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vec3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     // Approximate: equal when closer than about 1e-5.
     bool operator==(const Vec3& o) const;
     bool operator!=(const Vec3& o) const { return !(*this == o); }
@@ -145,7 +183,9 @@ struct Vec3 {
     static Vec3 slerp(Vec3 a, Vec3 b, float t);
 };
 
-constexpr Vec3 operator*(float s, const Vec3& v) { return {v.x * s, v.y * s, v.z * s}; }
+constexpr Vec3 operator*(float s, const Vec3& v) {
+    return {v.x * s, v.y * s, v.z * s};
+}
 
 // ---- Quat ------------------------------------------------------------------
 
@@ -164,15 +204,15 @@ struct Quat {
     bool operator==(const Quat& o) const;
     bool operator!=(const Quat& o) const { return !(*this == o); }
 
-    Quat inverse() const;     // conjugate over squared norm; zero quaternion -> identity
-    Quat normalized() const;  // zero quaternion -> identity
+    Quat inverse() const;       // conjugate over squared norm; zero quaternion -> identity
+    Quat normalized() const;    // zero quaternion -> identity
     Vec3 euler_angles() const;  // degrees, each in [0, 360)
 
     static Quat euler(float x, float y, float z);
     static Quat euler(Vec3 e) { return euler(e.x, e.y, e.z); }
-    static Quat angle_axis(float degrees, Vec3 axis);  // zero axis -> identity
+    static Quat angle_axis(float degrees, Vec3 axis);               // zero axis -> identity
     static Quat look_rotation(Vec3 forward, Vec3 up = Vec3::up());  // zero forward -> identity
-    static Quat slerp(Quat a, Quat b, float t);  // t clamped, shortest path
+    static Quat slerp(Quat a, Quat b, float t);                     // t clamped, shortest path
     static Quat slerp_unclamped(Quat a, Quat b, float t);
     static Quat lerp(Quat a, Quat b, float t);  // normalised linear, t clamped, shortest path
     static Quat lerp_unclamped(Quat a, Quat b, float t);
@@ -210,7 +250,9 @@ struct Color {
     constexpr Color operator-(const Color& o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
 };
 
-constexpr Color operator*(float s, const Color& c) { return c * s; }
+constexpr Color operator*(float s, const Color& c) {
+    return c * s;
+}
 
 // ---- Random ----------------------------------------------------------------
 

@@ -25,15 +25,17 @@ void GameObject::note_change() const {
 
 void GameObject::set_layer(int layer) {
     if (layer < 0 || layer > 31) {
-        engine_->log().warning("\"" + name_ + "\": layer " + std::to_string(layer) + " is outside 0-31; kept " +
-                               std::to_string(layer_));
+        engine_->log().warning("\"" + name_ + "\": layer " + std::to_string(layer) +
+                               " is outside 0-31; kept " + std::to_string(layer_));
         return;
     }
     if (layer != layer_) note_change();
     layer_ = layer;
 }
 
-void GameObject::moved() { mark_subtree(); }
+void GameObject::moved() {
+    mark_subtree();
+}
 
 void GameObject::mark_subtree() const {
     if (subtree_marked_) return;
@@ -86,7 +88,9 @@ Vec3 GameObject::position() const {
     return world_position_;
 }
 
-void GameObject::set_position(Vec3 p) { set_local_position(parent_ ? parent_->inverse_transform_point(p) : p); }
+void GameObject::set_position(Vec3 p) {
+    set_local_position(parent_ ? parent_->inverse_transform_point(p) : p);
+}
 
 Quat GameObject::rotation() const {
     if (stale_ & kRotationStale) {
@@ -116,8 +120,10 @@ void GameObject::translate(Vec3 delta, bool world_space) {
 
 void GameObject::rotate(Vec3 euler, bool world_space) {
     Quat q = Quat::euler(euler);
-    if (world_space) set_rotation(q * rotation());
-    else set_local_rotation(local_rotation_ * q);
+    if (world_space)
+        set_rotation(q * rotation());
+    else
+        set_local_rotation(local_rotation_ * q);
 }
 
 void GameObject::look_at(Vec3 target, Vec3 up) {

@@ -164,11 +164,11 @@ private:
     bool persistent_ = false;
     bool template_ = false;
     bool destroyed_ = false;
-    bool watched_ = false;  // changes are listed for the engine (see Engine::watch_changes)
+    bool watched_ = false;              // changes are listed for the engine (see Engine::watch_changes)
     mutable int32_t change_slot_ = -1;  // its place in the engine's list of changed objects, -1 none
-    uint64_t serial_ = 0;  // creation order
-    size_t index_ = 0;     // in the engine's list of objects
-    bool doomed_ = false;  // collected by the end-of-frame sweep
+    uint64_t serial_ = 0;               // creation order
+    size_t index_ = 0;                  // in the engine's list of objects
+    bool doomed_ = false;               // collected by the end-of-frame sweep
     Vec3 local_position_;
     Quat local_rotation_;
     Vec3 local_scale_ = Vec3::one();

@@ -35,8 +35,7 @@ private:
 // so the engine can name the scene-set field it belongs to.
 class MissingReference : public std::exception {
 public:
-    MissingReference(const void* ref, std::string what_missing)
-        : ref_(ref), what_(std::move(what_missing)) {}
+    MissingReference(const void* ref, std::string what_missing) : ref_(ref), what_(std::move(what_missing)) {}
     const char* what() const noexcept override { return what_.c_str(); }
     const void* ref() const { return ref_; }
     const std::string& missing() const { return what_; }
@@ -82,8 +81,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     explicit operator bool() const { return ptr_ && Handles::alive(index_, generation_); }
     T* get() const { return *this ? ptr_ : nullptr; }

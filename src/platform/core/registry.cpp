@@ -107,11 +107,15 @@ GameObject* object_of(Object* o) {
     return nullptr;
 }
 
-Object* as_object(GameObject* o) { return o; }
+Object* as_object(GameObject* o) {
+    return o;
+}
 
 }  // namespace detail
 
-Value FieldTraits<Ref<GameObject>>::get(const Ref<GameObject>& r) { return Value::reference(r.get()); }
+Value FieldTraits<Ref<GameObject>>::get(const Ref<GameObject>& r) {
+    return Value::reference(r.get());
+}
 
 bool FieldTraits<Ref<GameObject>>::set(Ref<GameObject>& out, const Value& v) {
     if (v.kind == Value::Kind::None) return out = nullptr, true;
@@ -120,7 +124,9 @@ bool FieldTraits<Ref<GameObject>>::set(Ref<GameObject>& out, const Value& v) {
     return true;
 }
 
-Value FieldTraits<GameObject*>::get(GameObject* o) { return Value::reference(o); }
+Value FieldTraits<GameObject*>::get(GameObject* o) {
+    return Value::reference(o);
+}
 
 bool FieldTraits<GameObject*>::set(GameObject*& out, const Value& v) {
     Ref<GameObject> r;
@@ -139,20 +145,29 @@ std::string Value::describe() const {
         return s;
     };
     switch (kind) {
-        case Kind::None: return "nothing";
-        case Kind::Bool: return b ? "true" : "false";
-        case Kind::Int: return std::to_string(i);
-        case Kind::Float: return num(f);
-        case Kind::String: return "\"" + s + "\"";
-        case Kind::Vec2: return "[" + num(v[0]) + ", " + num(v[1]) + "]";
-        case Kind::Vec3: return "[" + num(v[0]) + ", " + num(v[1]) + ", " + num(v[2]) + "]";
-        case Kind::Vec4: return "[" + num(v[0]) + ", " + num(v[1]) + ", " + num(v[2]) + ", " + num(v[3]) + "]";
+        case Kind::None:
+            return "nothing";
+        case Kind::Bool:
+            return b ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(i);
+        case Kind::Float:
+            return num(f);
+        case Kind::String:
+            return "\"" + s + "\"";
+        case Kind::Vec2:
+            return "[" + num(v[0]) + ", " + num(v[1]) + "]";
+        case Kind::Vec3:
+            return "[" + num(v[0]) + ", " + num(v[1]) + ", " + num(v[2]) + "]";
+        case Kind::Vec4:
+            return "[" + num(v[0]) + ", " + num(v[1]) + ", " + num(v[2]) + ", " + num(v[3]) + "]";
         case Kind::Ref: {
             if (!ref) return "null";
             GameObject* o = detail::object_of(ref);
             return o ? "\"" + o->name() + "\"" : "a reference";
         }
-        case Kind::List: return "a list of " + std::to_string(list.size());
+        case Kind::List:
+            return "a list of " + std::to_string(list.size());
     }
     return "?";
 }
@@ -171,8 +186,10 @@ bool Application::open_url(std::string_view url) {
         return false;
     }
     opened_.push_back(u);
-    if (opener_) opener_(u);
-    else log_.info("open url: " + u);
+    if (opener_)
+        opener_(u);
+    else
+        log_.info("open url: " + u);
     return true;
 }
 

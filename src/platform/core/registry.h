@@ -75,9 +75,15 @@ public:
         FieldDesc f;
         f.name = name;
         f.type = &FieldTraits<F>::type();
-        f.get = [member](const Component& c) { return FieldTraits<F>::get(static_cast<const T&>(c).*member); };
-        f.set = [member](Component& c, const Value& v) { return FieldTraits<F>::set(static_cast<T&>(c).*member, v); };
-        f.address = [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); };
+        f.get = [member](const Component& c) {
+            return FieldTraits<F>::get(static_cast<const T&>(c).*member);
+        };
+        f.set = [member](Component& c, const Value& v) {
+            return FieldTraits<F>::set(static_cast<T&>(c).*member, v);
+        };
+        f.address = [member](const Component& c) -> const void* {
+            return &(static_cast<const T&>(c).*member);
+        };
         if constexpr (IsRefList<F>::value) {
             f.locate = [member](const Component& c, const void* p) {
                 const F& list = static_cast<const T&>(c).*member;
@@ -91,7 +97,8 @@ public:
     }
     // A field read and written through functions (a setter with side effects).
     template <class F>
-    Describe& property(const char* name, std::function<F(const T&)> get, std::function<void(T&, const F&)> set) {
+    Describe& property(const char* name, std::function<F(const T&)> get,
+                       std::function<void(T&, const F&)> set) {
         FieldDesc f;
         f.name = name;
         f.type = &FieldTraits<F>::type();
@@ -144,8 +151,7 @@ public:
     // An operation whose one argument arrives as sent, of any kind, lists included: a record that
     // travels in a named message.
     Describe& op_value(const char* name, std::function<void(T&, const Value&)> fn) {
-        replace(desc_.ops, OpDesc{name, 1, &FieldTraits<Value>::type(),
-                                  [fn](Component& c, const Value& v) {
+        replace(desc_.ops, OpDesc{name, 1, &FieldTraits<Value>::type(), [fn](Component& c, const Value& v) {
                                       fn(static_cast<T&>(c), v);
                                       return true;
                                   }});
@@ -180,7 +186,9 @@ private:
 };
 
 template <class T>
-concept Describable = requires(Describe<T>& d) { T::describe(d); };
+concept Describable = requires(Describe<T>& d) {
+    T::describe(d);
+};
 
 class Registry {
 public:

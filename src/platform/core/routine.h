@@ -33,7 +33,9 @@ public:
         WaitRequest request;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -96,15 +98,23 @@ struct WaitAwaiter {
 };
 
 // Seconds of scaled time (held while the time scale is 0). Resumes in frame step 6, never the same frame.
-inline WaitAwaiter wait_seconds(double seconds) { return {{WaitRequest::Kind::Seconds, seconds, 0, {}, nullptr}}; }
+inline WaitAwaiter wait_seconds(double seconds) {
+    return {{WaitRequest::Kind::Seconds, seconds, 0, {}, nullptr}};
+}
 // Seconds of unscaled time (runs on while the game is paused).
 inline WaitAwaiter wait_seconds_realtime(double seconds) {
     return {{WaitRequest::Kind::RealSeconds, seconds, 0, {}, nullptr}};
 }
-inline WaitAwaiter next_frame() { return {{WaitRequest::Kind::NextFrame, 0, 0, {}, nullptr}}; }
-inline WaitAwaiter end_of_frame() { return {{WaitRequest::Kind::EndOfFrame, 0, 0, {}, nullptr}}; }
+inline WaitAwaiter next_frame() {
+    return {{WaitRequest::Kind::NextFrame, 0, 0, {}, nullptr}};
+}
+inline WaitAwaiter end_of_frame() {
+    return {{WaitRequest::Kind::EndOfFrame, 0, 0, {}, nullptr}};
+}
 // After the next physics step's contacts.
-inline WaitAwaiter next_physics_step() { return {{WaitRequest::Kind::PhysicsStep, 0, 0, {}, nullptr}}; }
+inline WaitAwaiter next_physics_step() {
+    return {{WaitRequest::Kind::PhysicsStep, 0, 0, {}, nullptr}};
+}
 // Checked once a frame in step 6, from the next frame on.
 inline WaitAwaiter wait_until(std::function<bool()> done) {
     return {{WaitRequest::Kind::Until, 0, 0, std::move(done), nullptr}};

@@ -11,7 +11,9 @@ inline constexpr double kDefaultFixedStep = 0.02;
 
 class Time {
 public:
-    float delta_time() const { return in_physics_ ? static_cast<float>(fixed_step_) : static_cast<float>(delta_); }
+    float delta_time() const {
+        return in_physics_ ? static_cast<float>(fixed_step_) : static_cast<float>(delta_);
+    }
     float unscaled_delta_time() const { return static_cast<float>(unscaled_delta_); }
     float fixed_delta_time() const { return static_cast<float>(fixed_step_); }
     void set_fixed_delta_time(double step) { fixed_step_ = step > 0 ? step : fixed_step_; }

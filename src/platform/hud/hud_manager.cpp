@@ -6,7 +6,9 @@
 namespace engine {
 
 void HudMarker::describe(Describe<HudMarker>& d) {
-    d.field("color", &HudMarker::color).field("onScreen", &HudMarker::onScreen).field("onMinimap", &HudMarker::onMinimap);
+    d.field("color", &HudMarker::color)
+        .field("onScreen", &HudMarker::onScreen)
+        .field("onMinimap", &HudMarker::onMinimap);
 }
 
 void HudManager::describe(Describe<HudManager>& d) {
@@ -15,7 +17,9 @@ void HudManager::describe(Describe<HudManager>& d) {
     d.op("Show", &HudManager::show).op("Hide", &HudManager::hide);
 }
 
-std::vector<HudMarker*> HudManager::markers() const { return engine().find_components<HudMarker>(); }
+std::vector<HudMarker*> HudManager::markers() const {
+    return engine().find_components<HudMarker>();
+}
 
 std::optional<Vec3> HudManager::screen_point(const HudMarker& marker) const {
     Camera* camera = Camera::main(engine());
@@ -29,9 +33,17 @@ std::optional<float> HudManager::distance(const HudMarker& marker) const {
     return Vec3::distance(player->position(), marker.object().position());
 }
 
-void HudManager::set_local_player(GameObject* player) { localPlayer = player; }
-void HudManager::show() { object().set_active(true); }
-void HudManager::hide() { object().set_active(false); }
-bool HudManager::shown() const { return object().active_in_hierarchy(); }
+void HudManager::set_local_player(GameObject* player) {
+    localPlayer = player;
+}
+void HudManager::show() {
+    object().set_active(true);
+}
+void HudManager::hide() {
+    object().set_active(false);
+}
+bool HudManager::shown() const {
+    return object().active_in_hierarchy();
+}
 
 }  // namespace engine

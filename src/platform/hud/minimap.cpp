@@ -8,7 +8,9 @@
 namespace engine {
 
 void Minimap::describe(Describe<Minimap>& d) {
-    d.field("follow", &Minimap::follow).field("range", &Minimap::range).field("rotateWithTarget", &Minimap::rotateWithTarget);
+    d.field("follow", &Minimap::follow)
+        .field("range", &Minimap::range)
+        .field("rotateWithTarget", &Minimap::rotateWithTarget);
     d.op("SetFollow", &Minimap::set_follow);
     d.op("Show", &Minimap::show).op("Hide", &Minimap::hide);
 }
@@ -32,9 +34,17 @@ Vec2 Minimap::world_to_map(Vec3 world) const {
     return p / std::max(range, 1e-3f);
 }
 
-void Minimap::set_follow(GameObject* target) { follow = target; }
-void Minimap::show() { object().set_active(true); }
-void Minimap::hide() { object().set_active(false); }
-bool Minimap::shown() const { return object().active_in_hierarchy(); }
+void Minimap::set_follow(GameObject* target) {
+    follow = target;
+}
+void Minimap::show() {
+    object().set_active(true);
+}
+void Minimap::hide() {
+    object().set_active(false);
+}
+bool Minimap::shown() const {
+    return object().active_in_hierarchy();
+}
 
 }  // namespace engine

@@ -166,7 +166,8 @@ private:
         }
         if (args() < 4) throw LineError{w + ": expected a pointer id and a position (ID X Y)"};
         const std::string& id = arg(1);
-        const bool digits = !id.empty() && id.size() <= 2 && id.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !id.empty() && id.size() <= 2 && id.find_first_not_of("0123456789") == std::string::npos;
         if (!digits || std::stoi(id) >= InputState::kMaxPointers)
             throw LineError{w + ": the pointer id must be a whole number from 0 to " +
                             std::to_string(InputState::kMaxPointers - 1) + ", got " + in_quotes(id)};
@@ -178,11 +179,13 @@ private:
     // An extra mouse button (1 right, 2 middle) held on its own; button 0 is the pointer.
     void mouse(ScriptAction& a) {
         const std::string verb = args() > 0 ? lower(arg(0)) : "";
-        if (verb != "down" && verb != "up") throw LineError{"mouse: expected down or up and a button (1 or 2)"};
+        if (verb != "down" && verb != "up")
+            throw LineError{"mouse: expected down or up and a button (1 or 2)"};
         a.kind = verb == "down" ? ScriptActionKind::MouseButtonDown : ScriptActionKind::MouseButtonUp;
         const std::string w = what(2);
         if (args() < 2 || (arg(1) != "1" && arg(1) != "2"))
-            throw LineError{w + ": the button must be 1 (right) or 2 (middle)" + (args() < 2 ? "" : ", got " + in_quotes(arg(1)))};
+            throw LineError{w + ": the button must be 1 (right) or 2 (middle)" +
+                            (args() < 2 ? "" : ", got " + in_quotes(arg(1)))};
         a.pointer_id = arg(1)[0] - '0';
         no_more(2, w);
     }
@@ -247,8 +250,8 @@ void parse_screen(const std::vector<std::string>& tokens, InputScript& script) {
     if (script.screen.x > 0) throw LineError{"a second screen line"};
     int w = 0, h = 0;
     char x = 0, rest = 0;
-    if (tokens.size() != 2 || std::sscanf(tokens[1].c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
-        w <= 0 || h <= 0 || w > 100000 || h > 100000)
+    if (tokens.size() != 2 || std::sscanf(tokens[1].c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 ||
+        x != 'x' || w <= 0 || h <= 0 || w > 100000 || h > 100000)
         throw LineError{"expected \"screen WIDTHxHEIGHT\" in pixels, e.g. \"screen 1920x1080\""};
     script.screen = Vec2(static_cast<float>(w), static_cast<float>(h));
 }
@@ -358,7 +361,8 @@ void InputScriptPlayer::apply(const ScriptAction& written, InputState& state) {
         (from.x != screen_.x || from.y != screen_.y)) {
         scaled = written;
         rescaled = true;
-        scaled.position = Vec2(written.position.x * screen_.x / from.x, written.position.y * screen_.y / from.y);
+        scaled.position =
+            Vec2(written.position.x * screen_.x / from.x, written.position.y * screen_.y / from.y);
     }
     const ScriptAction& a = rescaled ? scaled : written;
     if (!apply_input_action(a, state)) {

@@ -212,11 +212,13 @@ bool InputState::pointer_button_up(int button) const {
 }
 
 void InputState::press_pointer_button(int button) {
-    if (valid_pointer_button(button)) queue_.push_back({&pointer_buttons_[button].device, true, -1, std::nullopt});
+    if (valid_pointer_button(button))
+        queue_.push_back({&pointer_buttons_[button].device, true, -1, std::nullopt});
 }
 
 void InputState::release_pointer_button(int button) {
-    if (valid_pointer_button(button)) queue_.push_back({&pointer_buttons_[button].device, false, -1, std::nullopt});
+    if (valid_pointer_button(button))
+        queue_.push_back({&pointer_buttons_[button].device, false, -1, std::nullopt});
 }
 
 // --- pointers ------------------------------------------------------------------------------------
@@ -256,8 +258,8 @@ InputState::Pointer InputState::pointer(int id) const {
         return none;
     }
     const PointerSlot& p = pointers_[id];
-    return {id, p.contact.held, went_down(p.contact), went_up(p.contact), p.claimed, p.position,
-            p.position - p.previous};
+    return {id,        p.contact.held, went_down(p.contact),   went_up(p.contact),
+            p.claimed, p.position,     p.position - p.previous};
 }
 
 std::vector<InputState::Pointer> InputState::pointers() const {

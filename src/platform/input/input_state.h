@@ -98,8 +98,8 @@ public:
     struct Pointer {
         int id = 0;
         bool held = false, down = false, up = false;  // the contact: pressed, went down, went up
-        bool claimed = false;                        // owned by an on-screen control or a widget
-        Vec2 position, delta;                        // delta: moved since the previous frame
+        bool claimed = false;                         // owned by an on-screen control or a widget
+        Vec2 position, delta;                         // delta: moved since the previous frame
     };
     void pointer_press(int id, Vec2 position);
     void pointer_move(int id, Vec2 position);
@@ -117,7 +117,9 @@ public:
     Vec2 pointer_position() const { return pointer_at(primary_id()).position; }
     Vec2 previous_pointer_position() const { return pointer_position() - pointer_delta(); }
     // How far that pointer moved between the previous frame and this one.
-    Vec2 pointer_delta() const { return pointer_at(primary_id()).position - pointer_at(primary_id()).previous; }
+    Vec2 pointer_delta() const {
+        return pointer_at(primary_id()).position - pointer_at(primary_id()).previous;
+    }
     // The pointer the pointer-events service is dispatching for; -1: none.
     void focus_pointer(int id) { focus_ = id; }
 
@@ -157,7 +159,7 @@ private:
     struct Event {
         Control* control = nullptr;  // null for a pure pointer move
         bool press = false;
-        int pointer = -1;            // the pointer whose position (and contact) this is
+        int pointer = -1;  // the pointer whose position (and contact) this is
         std::optional<Vec2> position;
     };
 

@@ -78,7 +78,8 @@ void MeleeAIEnemy::on_frame() {
 
 void MeleeAIEnemy::think(float dt, MeleeCharacter* foe) {
     float d = foe ? flat_distance(object().position(), foe->object().position()) : 1e9f;
-    bool engaged = state == MeleeAIState::Chase || state == MeleeAIState::Attack || state == MeleeAIState::Hit;
+    bool engaged =
+        state == MeleeAIState::Chase || state == MeleeAIState::Attack || state == MeleeAIState::Hit;
     if (foe && (d <= noticeRadius || (engaged && d <= giveUpRadius))) {
         if (in_reach(*foe) || (state == MeleeAIState::Attack && d <= attackReach)) {
             fight(dt, *foe);

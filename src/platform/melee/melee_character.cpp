@@ -8,8 +8,8 @@
 namespace engine {
 
 Value MeleeHitEffect::to_value() const {
-    return Value::of_list(
-        {Value::of(position), Value::vec4(rotation.x, rotation.y, rotation.z, rotation.w), Value::of(attackName)});
+    return Value::of_list({Value::of(position), Value::vec4(rotation.x, rotation.y, rotation.z, rotation.w),
+                           Value::of(attackName)});
 }
 
 MeleeHitEffect MeleeHitEffect::from_value(const Value& v) {

@@ -43,7 +43,7 @@ public:
     AssetPath hitZone;
 
     // Run-time.
-    int comboStep = 0;       // blows of the running combo so far
+    int comboStep = 0;  // blows of the running combo so far
     bool blocking = false;
     std::string lastAttack;  // e.g. "Punch2"
     int lastHits = 0;        // characters the latest blow hurt

@@ -22,8 +22,8 @@ public:
     Ref<AudioSource> hitSound;
 
     int particles = 0, sounds = 0, vibrations = 0;
-    std::string lastAttack;  // attack name of the latest hit particle
-    float lastVibration = 0; // strength of the latest vibration, 0..1
+    std::string lastAttack;   // attack name of the latest hit particle
+    float lastVibration = 0;  // strength of the latest vibration, 0..1
 
     void TriggerHitParticle(const Value& effect);
     void PlayHitSound();

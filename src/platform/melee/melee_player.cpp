@@ -34,7 +34,8 @@ void MeleePlayer::describe(Describe<MeleePlayer>& d) {
 
 namespace {
 
-float axis_or_keys(const Input& in, const char* axis, KeyCode plus, KeyCode plus2, KeyCode minus, KeyCode minus2) {
+float axis_or_keys(const Input& in, const char* axis, KeyCode plus, KeyCode plus2, KeyCode minus,
+                   KeyCode minus2) {
     float v = in.axis(axis);
     if (in.key(plus) || in.key(plus2)) v += 1;
     if (in.key(minus) || in.key(minus2)) v -= 1;
@@ -59,8 +60,8 @@ void MeleePlayer::on_frame() {
 
 void MeleePlayer::move(float dt) {
     const Input& in = engine().service<Input>();
-    Vec3 wish{axis_or_keys(in, "Horizontal", KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow), 0,
-              axis_or_keys(in, "Vertical", KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow)};
+    Vec3 wish{axis_or_keys(in, "Horizontal", KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow),
+              0, axis_or_keys(in, "Vertical", KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow)};
     wish = Vec3::clamp_magnitude(wish, 1);
     if (blocking) wish = Vec3{};  // a guard stands its ground
     if (wish.length() > 0.01f) {

@@ -146,7 +146,8 @@ void place(Source& s, const std::vector<Vec3>& local, const std::vector<int>& tr
     s.tris = tris;
     // Recast tells a floor from a ceiling by winding: a mirroring scale turns every triangle over.
     const Vec3 o = to_world(Vec3::zero());
-    const Vec3 ex = to_world(Vec3::right()) - o, ey = to_world(Vec3::up()) - o, ez = to_world(Vec3::forward()) - o;
+    const Vec3 ex = to_world(Vec3::right()) - o, ey = to_world(Vec3::up()) - o,
+               ez = to_world(Vec3::forward()) - o;
     if (Vec3::dot(Vec3::cross(ex, ey), ez) < 0)
         for (size_t t = 0; t + 2 < s.tris.size(); t += 3) std::swap(s.tris[t + 1], s.tris[t + 2]);
 }

@@ -86,8 +86,9 @@ bool tile_consistent(const std::vector<unsigned char>& data, int max_polys) {
         return std::all_of(v, v + n, [](float f) { return std::isfinite(f); });
     };
     if (!all_finite(h.bmin, 3) || !all_finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
-        !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) ||
-        !all_finite(verts, 3 * size_t(h.vertCount)) || !all_finite(detail_verts, 3 * size_t(h.detailVertCount)))
+        !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
+        !std::isfinite(h.walkableClimb) || !all_finite(verts, 3 * size_t(h.vertCount)) ||
+        !all_finite(detail_verts, 3 * size_t(h.detailVertCount)))
         return false;
     for (int i = 0; i < h.offMeshConCount; ++i)
         if (!all_finite(cons[i].pos, 6) || !std::isfinite(cons[i].rad)) return false;

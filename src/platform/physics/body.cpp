@@ -38,11 +38,14 @@ void Body::on_disabled() {
 
 bool Body::finite_or_warn(Vec3 v, const char* what) const {
     if (finite(v)) return true;
-    log().warning(physics_detail::who(*this) + ": " + what + " " + physics_detail::text(v) + " is not finite; ignored");
+    log().warning(physics_detail::who(*this) + ": " + what + " " + physics_detail::text(v) +
+                  " is not finite; ignored");
     return false;
 }
 
-Vec3 Body::angular_velocity() const { return rec_ ? to_vec(rec_->rb->getAngularVelocity()) : angular_velocity_; }
+Vec3 Body::angular_velocity() const {
+    return rec_ ? to_vec(rec_->rb->getAngularVelocity()) : angular_velocity_;
+}
 
 void Body::set_angular_velocity(Vec3 w) {
     if (!finite_or_warn(w, "angular velocity")) return;
@@ -52,13 +55,17 @@ void Body::set_angular_velocity(Vec3 w) {
     rec_->rb->activate(true);
 }
 
-Vec3 Body::position() const { return object().position(); }
+Vec3 Body::position() const {
+    return object().position();
+}
 
 void Body::set_position(Vec3 p) {
     if (finite_or_warn(p, "position")) object().set_position(p);
 }
 
-Quat Body::rotation() const { return object().rotation(); }
+Quat Body::rotation() const {
+    return object().rotation();
+}
 
 void Body::set_rotation(Quat r) {
     if (finite(r)) return object().set_rotation(r);
@@ -79,10 +86,18 @@ void Body::add_force(Vec3 f, ForceMode mode) {
     if (!finite_or_warn(f, "force") || isKinematic) return;
     const float m = std::isfinite(mass) ? std::max(mass, 1e-3f) : 1.0f;
     switch (mode) {
-        case ForceMode::Force: force_ += f; break;
-        case ForceMode::Acceleration: force_ += f * m; break;
-        case ForceMode::Impulse: impulse_ += f; break;
-        case ForceMode::VelocityChange: impulse_ += f * m; break;
+        case ForceMode::Force:
+            force_ += f;
+            break;
+        case ForceMode::Acceleration:
+            force_ += f * m;
+            break;
+        case ForceMode::Impulse:
+            impulse_ += f;
+            break;
+        case ForceMode::VelocityChange:
+            impulse_ += f * m;
+            break;
     }
 }
 
@@ -94,14 +109,18 @@ void Body::add_force_at_position(Vec3 f, Vec3 point, ForceMode mode) {
     const float m = std::isfinite(mass) ? std::max(mass, 1e-3f) : 1.0f;
     const bool scaled = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
     const Vec3 t = Vec3::cross(arm, scaled ? f * m : f);
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) torque_ += t;
-    else angular_impulse_ += t;
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        torque_ += t;
+    else
+        angular_impulse_ += t;
 }
 
 void Body::add_torque(Vec3 t, ForceMode mode) {
     if (!finite_or_warn(t, "torque") || isKinematic) return;
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) torque_ += t;
-    else angular_impulse_ += t;
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        torque_ += t;
+    else
+        angular_impulse_ += t;
 }
 
 Vec3 Body::world_center_of_mass() const {
@@ -109,9 +128,13 @@ Vec3 Body::world_center_of_mass() const {
     return object().position() + object().rotation() * to_vec(rec_->com);
 }
 
-Vec3 Body::point_velocity(Vec3 p) const { return velocity + Vec3::cross(angular_velocity(), p - world_center_of_mass()); }
+Vec3 Body::point_velocity(Vec3 p) const {
+    return velocity + Vec3::cross(angular_velocity(), p - world_center_of_mass());
+}
 
-bool Body::is_sleeping() const { return rec_ && !rec_->kinematic && !rec_->rb->isActive(); }
+bool Body::is_sleeping() const {
+    return rec_ && !rec_->kinematic && !rec_->rb->isActive();
+}
 
 void Body::wake_up() {
     if (rec_) rec_->rb->activate(true);

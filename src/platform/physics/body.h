@@ -47,8 +47,8 @@ public:
     float angularDrag = 0.05f;  // angular slowing, 1/s, >= 0
     bool useGravity = true;
     bool isKinematic = false;
-    AxisFlags freezeRotation;   // world axes the body may not turn about
-    Vec3 velocity;              // m/s
+    AxisFlags freezeRotation;  // world axes the body may not turn about
+    Vec3 velocity;             // m/s
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::none;
 
     ~Body() override;
@@ -97,8 +97,8 @@ private:
     PhysicsWorld* world_ = nullptr;
     // Gathered until the next step, in N, N·m, N·s and N·m·s.
     Vec3 force_, torque_, impulse_, angular_impulse_;
-    Vec3 angular_velocity_;  // kept while the body is out of the world
-    Vec3 move_rate_;         // m/s of move_by() displacement
+    Vec3 angular_velocity_;    // kept while the body is out of the world
+    Vec3 move_rate_;           // m/s of move_by() displacement
     int64_t move_frame_ = -2;  // the frame of the last move_by()
 };
 

@@ -43,8 +43,10 @@ struct Move {
             if (!sweep(at, delta, &h)) break;
             Vec3 n = h.normal;
             const Vec3 rest = delta - (at - from);
-            if (n.y < -0.7f) f |= kCollidedAbove;
-            else f |= kCollidedSides;
+            if (n.y < -0.7f)
+                f |= kCollidedAbove;
+            else
+                f |= kCollidedSides;
             if (n.y < cos_slope) {
                 walled = true;
                 n = Vec3(n.x, 0, n.z).normalized();  // no walking up it
@@ -59,7 +61,8 @@ struct Move {
     // capsule, so look at the face itself, just past the point along the way we go.
     bool walkable_at(Vec3 point) const {
         RaycastHit below;
-        if (!w.ray_cast(point + ahead * 0.02f + Vec3::up() * 0.05f, Vec3::down(), 0.1f, {}, &below)) return true;
+        if (!w.ray_cast(point + ahead * 0.02f + Vec3::up() * 0.05f, Vec3::down(), 0.1f, {}, &below))
+            return true;
         return below.normal.y >= cos_slope;
     }
 
@@ -98,7 +101,8 @@ struct Move {
         const auto& capsule = static_cast<const btCapsuleShape&>(*rec.shape);
         const float feet = c.y - capsule.getHalfHeight() - capsule.getRadius();
         const bool low_enough = landed && hit.point.y - feet <= step_offset + kSkin;
-        if (!further || (landed && !(hit.normal.y > 0.05f && low_enough && walkable_at(hit.point)))) return false;
+        if (!further || (landed && !(hit.normal.y > 0.05f && low_enough && walkable_at(hit.point))))
+            return false;
         c = lifted;
         return true;
     }
@@ -138,12 +142,14 @@ void CharacterController::describe(Describe<CharacterController>& d) {
 CollisionFlags CharacterController::move(Vec3 motion) {
     physics_detail::ColliderRec* rec = record();
     if (!physics_detail::finite(motion)) {
-        log().warning(physics_detail::who(*this) + ": move " + physics_detail::text(motion) + " is not finite; ignored");
+        log().warning(physics_detail::who(*this) + ": move " + physics_detail::text(motion) +
+                      " is not finite; ignored");
         return flags_ = kCollidedNone;
     }
     if (!rec || !rec->object) {
         if (!warned_outside_)
-            log().warning(physics_detail::who(*this) + ": move while the controller is disabled or inactive; ignored");
+            log().warning(physics_detail::who(*this) +
+                          ": move while the controller is disabled or inactive; ignored");
         warned_outside_ = true;
         return flags_ = kCollidedNone;
     }
@@ -152,7 +158,8 @@ CollisionFlags CharacterController::move(Vec3 motion) {
     GameObject& o = object();
     const Vec3 start = o.position();
     const Vec3 origin = physics_detail::to_vec(w.collider_frame(*rec).getOrigin());
-    Move m{w, *rec, std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad), Vec3(motion.x, 0, motion.z).normalized()};
+    Move m{w, *rec, std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad),
+           Vec3(motion.x, 0, motion.z).normalized()};
 
     Vec3 c = w.depenetrate_controller(*rec, origin);
     m.up(c, motion.y);

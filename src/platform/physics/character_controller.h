@@ -14,11 +14,11 @@ namespace engine {
 
 class CharacterController : public Collider {
 public:
-    Vec3 center;             // capsule centre in the object's space
-    float radius = 0.5f;     // metres, > 0
-    float height = 2;        // end to end, metres, > 0
-    float stepOffset = 0.3f; // tallest step climbed, metres
-    float slopeLimit = 45;   // steepest walkable slope, degrees
+    Vec3 center;              // capsule centre in the object's space
+    float radius = 0.5f;      // metres, > 0
+    float height = 2;         // end to end, metres, > 0
+    float stepOffset = 0.3f;  // tallest step climbed, metres
+    float slopeLimit = 45;    // steepest walkable slope, degrees
 
     // Moves by `motion` (world space, metres) as far as the world allows; returns what was touched.
     // A non-finite motion is refused with one warning.

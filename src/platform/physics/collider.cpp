@@ -11,12 +11,15 @@ namespace engine {
 
 namespace {
 
-Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 abs3(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 // The box around a box of half extents `half` turned by `q` around `c`.
 Bounds turned_box(Vec3 c, Quat q, Vec3 half) {
     const Vec3 ax = q * Vec3(half.x, 0, 0), ay = q * Vec3(0, half.y, 0), az = q * Vec3(0, 0, half.z);
-    const Vec3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+    const Vec3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+                 std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
                  std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
     return {c - e, c + e};
 }
@@ -51,7 +54,8 @@ Bounds Collider::bounds() const {
     const Vec3 c = o.transform_point(d.center);
     const Quat q = o.rotation();
     switch (d.kind) {
-        case ColliderShape::Kind::Box: return turned_box(c, q, abs3(Vec3::scale(d.size, s)) * 0.5f);
+        case ColliderShape::Kind::Box:
+            return turned_box(c, q, abs3(Vec3::scale(d.size, s)) * 0.5f);
         case ColliderShape::Kind::Sphere: {
             const float r = std::fabs(d.radius) * std::max({s.x, s.y, s.z});
             return {c - Vec3(r, r, r), c + Vec3(r, r, r)};
@@ -75,8 +79,9 @@ Bounds Collider::bounds() const {
             if (!physics_detail::primitive_bounds(d.mesh, local)) return {o.position(), o.position()};
             Bounds out{o.transform_point(local.min), o.transform_point(local.min)};
             for (int i = 0; i < 8; ++i)
-                out.encapsulate(o.transform_point({i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
-                                                   i & 4 ? local.max.z : local.min.z}));
+                out.encapsulate(
+                    o.transform_point({i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
+                                       i & 4 ? local.max.z : local.min.z}));
             return out;
         }
     }
@@ -92,7 +97,9 @@ ColliderShape BoxCollider::collider_shape() const {
 }
 
 void BoxCollider::describe(Describe<BoxCollider>& d) {
-    d.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("isTrigger", &Collider::isTrigger);
+    d.field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size)
+        .field("isTrigger", &Collider::isTrigger);
 }
 
 ColliderShape SphereCollider::collider_shape() const {
@@ -104,7 +111,9 @@ ColliderShape SphereCollider::collider_shape() const {
 }
 
 void SphereCollider::describe(Describe<SphereCollider>& d) {
-    d.field("center", &SphereCollider::center).field("radius", &SphereCollider::radius).field("isTrigger", &Collider::isTrigger);
+    d.field("center", &SphereCollider::center)
+        .field("radius", &SphereCollider::radius)
+        .field("isTrigger", &Collider::isTrigger);
 }
 
 ColliderShape CapsuleCollider::collider_shape() const {

@@ -1,16 +1,18 @@
 #include "physics/lean_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <new>
-
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 namespace engine::physics_detail {
 
 namespace {
 
 // A static object stays static while it is in the world: flags are set before it is added.
-bool is_static(const btCollisionObject* o) { return o->isStaticObject() && !btRigidBody::upcast(o); }
+bool is_static(const btCollisionObject* o) {
+    return o->isStaticObject() && !btRigidBody::upcast(o);
+}
 
 // Bullet's island bookkeeping over the movers alone. A static or kinematic object ends each step
 // with island tag -1 and companion -2; the union-find covers the others, numbered in list order, and
@@ -107,8 +109,9 @@ void LeanWorld::removeCollisionObject(btCollisionObject* o) {
 const std::vector<btCollisionObject*>& LeanWorld::movers() {
     if (movers_stale_) {
         movers_.assign(mover_set_.begin(), mover_set_.end());
-        std::sort(movers_.begin(), movers_.end(),
-                  [](const btCollisionObject* a, const btCollisionObject* b) { return a->getWorldArrayIndex() < b->getWorldArrayIndex(); });
+        std::sort(movers_.begin(), movers_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
         movers_stale_ = false;
     }
     return movers_;

@@ -15,7 +15,8 @@ ColliderShape MeshCollider::collider_shape() const {
         if (!type || type->name != "Renderer") continue;
         if (const FieldDesc* f = type->field("shape")) {
             const Value v = f->get(*c);
-            if (v.kind == Value::Kind::String) s.mesh = v.s;
+            if (v.kind == Value::Kind::String)
+                s.mesh = v.s;
             else if (v.kind == Value::Kind::Int)
                 if (const std::string* name = f->type->enum_name(static_cast<int>(v.i))) s.mesh = *name;
         }

@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float cross2(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Convex quads overlap (touching counts) unless one of their edge normals separates them.
 bool quads_overlap(const Vec2 a[4], const Vec2 b[4]) {
@@ -58,16 +60,19 @@ void BoxCollider2D::on_disabled() {
 }
 
 void BoxCollider2D::describe(Describe<BoxCollider2D>& d) {
-    d.field("offset", &BoxCollider2D::offset).field("size", &BoxCollider2D::size).field("isTrigger", &BoxCollider2D::isTrigger);
+    d.field("offset", &BoxCollider2D::offset)
+        .field("size", &BoxCollider2D::size)
+        .field("isTrigger", &BoxCollider2D::isTrigger);
 }
 
 Vec2 BoxCollider2D::checked_size() const {
     const bool finite = std::isfinite(size.x) && std::isfinite(size.y);
     const int problem = !finite ? 2 : (size.x <= 0 || size.y <= 0) ? 1 : 0;
     if (problem && problem != warned_size_)
-        log().warning(physics_detail::who(*this) + ": size (" + physics_detail::num(size.x) + ", " +
-                      physics_detail::num(size.y) + ")" +
-                      (finite ? " must be above 0; clamped to 0.001" : " is not finite; the rectangle is empty"));
+        log().warning(
+            physics_detail::who(*this) + ": size (" + physics_detail::num(size.x) + ", " +
+            physics_detail::num(size.y) + ")" +
+            (finite ? " must be above 0; clamped to 0.001" : " is not finite; the rectangle is empty"));
     warned_size_ = problem;
     if (problem == 2) return Vec2::zero();
     return {std::max(size.x, physics_detail::kMinExtent), std::max(size.y, physics_detail::kMinExtent)};
@@ -106,11 +111,13 @@ std::vector<BoxCollider2D*> PhysicsWorld::overlap_point_2d(Vec2 point, LayerMask
     std::vector<std::pair<size_t, BoxCollider2D*>> found;
     const auto& all = impl_->colliders_2d;
     for (size_t i = 0; i < all.size(); ++i)
-        if (mask.contains(all[i]->object().layer()) && all[i]->overlap_point(point)) found.emplace_back(i, all[i]);
+        if (mask.contains(all[i]->object().layer()) && all[i]->overlap_point(point))
+            found.emplace_back(i, all[i]);
     return nearest_first(std::move(found));
 }
 
-std::vector<BoxCollider2D*> PhysicsWorld::overlap_box_2d(Vec2 center, Vec2 size, float angle, LayerMask mask) const {
+std::vector<BoxCollider2D*> PhysicsWorld::overlap_box_2d(Vec2 center, Vec2 size, float angle,
+                                                         LayerMask mask) const {
     if (!physics_detail::finite(Vec3(center, angle)) || !physics_detail::finite(Vec3(size, 0))) return {};
     const Vec2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
     const float c = std::cos(angle * kDeg2Rad), s = std::sin(angle * kDeg2Rad);

@@ -19,8 +19,8 @@ class World;
 
 class BoxCollider2D : public Component {
 public:
-    Vec2 offset;             // rectangle centre in the object's x, y
-    Vec2 size = Vec2::one(); // width and height before the object's scale; each > 0
+    Vec2 offset;              // rectangle centre in the object's x, y
+    Vec2 size = Vec2::one();  // width and height before the object's scale; each > 0
     bool isTrigger = false;
 
     ~BoxCollider2D() override;

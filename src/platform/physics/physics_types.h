@@ -26,9 +26,9 @@ enum class TriggerQuery { Hit, Ignore };
 // One hit of a cast. `transform` is the object a hit stands for: the body's object when the collider
 // belongs to a body, else the collider's own object.
 struct RaycastHit {
-    Vec3 point;           // world point of the hit
-    Vec3 normal;          // surface normal there, pointing out of the collider
-    float distance = 0;   // along the cast from its origin (for shape casts: how far the shape travelled)
+    Vec3 point;          // world point of the hit
+    Vec3 normal;         // surface normal there, pointing out of the collider
+    float distance = 0;  // along the cast from its origin (for shape casts: how far the shape travelled)
     Ref<Collider> collider;
     Ref<GameObject> object;     // the collider's object
     Ref<Body> body;             // the body the collider belongs to, or empty
@@ -36,9 +36,9 @@ struct RaycastHit {
 };
 
 struct ContactPoint {
-    Vec3 point;              // world point midway between the touching surfaces
-    Vec3 normal;             // points from the other collider towards this one
-    float separation = 0;    // negative while the shapes overlap
+    Vec3 point;            // world point midway between the touching surfaces
+    Vec3 normal;           // points from the other collider towards this one
+    float separation = 0;  // negative while the shapes overlap
 };
 
 // A solid contact as one side sees it (on_collision_enter).
@@ -56,7 +56,12 @@ struct Collision {
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
 // What a character controller touched during its last move.
-enum CollisionFlags : uint8_t { kCollidedNone = 0, kCollidedSides = 1, kCollidedAbove = 2, kCollidedBelow = 4 };
+enum CollisionFlags : uint8_t {
+    kCollidedNone = 0,
+    kCollidedSides = 1,
+    kCollidedAbove = 2,
+    kCollidedBelow = 4
+};
 
 // Three per-axis switches; scene data writes [x, y, z] (or one bool for all three).
 struct AxisFlags {

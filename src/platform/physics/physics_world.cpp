@@ -10,9 +10,13 @@ using physics_detail::QueryFilter;
 
 namespace {
 
-QueryFilter filter_of(LayerMask mask, TriggerQuery triggers) { return {mask.bits, triggers == TriggerQuery::Hit}; }
+QueryFilter filter_of(LayerMask mask, TriggerQuery triggers) {
+    return {mask.bits, triggers == TriggerQuery::Hit};
+}
 
-bool layer_ok(int layer) { return layer >= 0 && layer < 32; }
+bool layer_ok(int layer) {
+    return layer >= 0 && layer < 32;
+}
 
 }  // namespace
 
@@ -20,7 +24,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<physics_deta
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::set_gravity(Vec3 g) {
     if (!physics_detail::finite(g))
@@ -31,8 +37,8 @@ void PhysicsWorld::set_gravity(Vec3 g) {
 
 void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
     if (!layer_ok(a) || !layer_ok(b))
-        return impl_->log.warning("physics: ignore_layer_collision(" + std::to_string(a) + ", " + std::to_string(b) +
-                                  "): layers are 0-31");
+        return impl_->log.warning("physics: ignore_layer_collision(" + std::to_string(a) + ", " +
+                                  std::to_string(b) + "): layers are 0-31");
     impl_->ignore_layer_collision(a, b, ignore);
 }
 
@@ -45,7 +51,8 @@ namespace {
 // Casts refuse non-finite input with one warning per kind of query (a bad value tends to repeat
 // every frame).
 bool valid_cast(physics_detail::World& w, const char* what, Vec3 origin, Vec3 direction, float max_distance) {
-    if (physics_detail::finite(origin) && physics_detail::finite(direction) && !std::isnan(max_distance)) return true;
+    if (physics_detail::finite(origin) && physics_detail::finite(direction) && !std::isnan(max_distance))
+        return true;
     w.warn_once(std::string("cast ") + what,
                 std::string("physics: ") + what + " from " + physics_detail::text(origin) + " along " +
                     physics_detail::text(direction) + " is not finite; it hits nothing");
@@ -60,20 +67,21 @@ bool PhysicsWorld::ray_cast(Vec3 origin, Vec3 direction, RaycastHit& hit, float 
     return impl_->ray_cast(origin, direction, max_distance, filter_of(mask, triggers), &hit);
 }
 
-bool PhysicsWorld::ray_cast(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, TriggerQuery triggers) {
+bool PhysicsWorld::ray_cast(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask,
+                            TriggerQuery triggers) {
     if (!valid_cast(*impl_, "ray_cast", origin, direction, max_distance)) return false;
     return impl_->ray_cast(origin, direction, max_distance, filter_of(mask, triggers), nullptr);
 }
 
-std::vector<RaycastHit> PhysicsWorld::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask,
-                                                   TriggerQuery triggers) {
+std::vector<RaycastHit> PhysicsWorld::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance,
+                                                   LayerMask mask, TriggerQuery triggers) {
     std::vector<RaycastHit> out;
     ray_cast_all(origin, direction, max_distance, mask, triggers, out);
     return out;
 }
 
-void PhysicsWorld::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, TriggerQuery triggers,
-                                std::vector<RaycastHit>& out) {
+void PhysicsWorld::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask,
+                                TriggerQuery triggers, std::vector<RaycastHit>& out) {
     out.clear();
     if (!valid_cast(*impl_, "ray_cast_all", origin, direction, max_distance)) return;
     impl_->ray_cast_all(origin, direction, max_distance, filter_of(mask, triggers), out);
@@ -88,7 +96,8 @@ bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, Raycas
         return false;
     }
     btSphereShape sphere(radius);
-    return impl_->shape_cast(sphere, origin, Quat::identity(), direction, max_distance, filter_of(mask, triggers), &hit);
+    return impl_->shape_cast(sphere, origin, Quat::identity(), direction, max_distance,
+                             filter_of(mask, triggers), &hit);
 }
 
 bool PhysicsWorld::capsule_cast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
@@ -97,7 +106,8 @@ bool PhysicsWorld::capsule_cast(Vec3 point1, Vec3 point2, float radius, Vec3 dir
         !valid_cast(*impl_, "capsule_cast", point2, direction, max_distance))
         return false;
     if (!std::isfinite(radius) || radius <= 0) {
-        impl_->warn_once("capsule_cast radius", "physics: capsule_cast radius " + physics_detail::num(radius) +
+        impl_->warn_once("capsule_cast radius", "physics: capsule_cast radius " +
+                                                    physics_detail::num(radius) +
                                                     " must be a number above 0; it hits nothing");
         return false;
     }
@@ -120,16 +130,20 @@ bool PhysicsWorld::line_cast(Vec3 start, Vec3 end, LayerMask mask, TriggerQuery 
     return impl_->ray_cast(start, end - start, (end - start).length(), filter_of(mask, triggers), nullptr);
 }
 
-std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask, TriggerQuery triggers) {
+std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask,
+                                                    TriggerQuery triggers) {
     if (!physics_detail::finite(center) || !std::isfinite(radius) || radius < 0) {
-        impl_->warn_once("overlap_sphere", "physics: overlap_sphere at " + physics_detail::text(center) + " radius " +
-                                               physics_detail::num(radius) + " is not valid; it finds nothing");
+        impl_->warn_once("overlap_sphere", "physics: overlap_sphere at " + physics_detail::text(center) +
+                                               " radius " + physics_detail::num(radius) +
+                                               " is not valid; it finds nothing");
         return {};
     }
     return impl_->overlap_sphere(center, radius, filter_of(mask, triggers));
 }
 
-void PhysicsWorld::sync_transforms() { impl_->sync_in(0, false); }
+void PhysicsWorld::sync_transforms() {
+    impl_->sync_in(0, false);
+}
 
 void PhysicsWorld::contact_points(std::vector<Vec3>& out) const {
     out.clear();
@@ -145,12 +159,22 @@ void PhysicsWorld::contact_points(std::vector<Vec3>& out) const {
     }
 }
 
-size_t PhysicsWorld::collider_count() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::collider_count() const {
+    return impl_->colliders.size();
+}
 
-size_t PhysicsWorld::body_count() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::body_count() const {
+    return impl_->bodies.size();
+}
 
-void PhysicsWorld::on_physics_begin() { impl_->restore_poses(); }
-void PhysicsWorld::on_physics_step(float dt) { impl_->step(dt); }
-void PhysicsWorld::on_physics_end() { impl_->present_poses(impl_->engine.time().physics_step_fraction()); }
+void PhysicsWorld::on_physics_begin() {
+    impl_->restore_poses();
+}
+void PhysicsWorld::on_physics_step(float dt) {
+    impl_->step(dt);
+}
+void PhysicsWorld::on_physics_end() {
+    impl_->present_poses(impl_->engine.time().physics_step_fraction());
+}
 
 }  // namespace engine

@@ -55,8 +55,9 @@ public:
     void ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, TriggerQuery triggers,
                       std::vector<RaycastHit>& out);
     // A sphere of `radius` swept from `origin` along `direction`.
-    bool sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float max_distance = kUnlimited,
-                     LayerMask mask = kDefaultRaycastLayers, TriggerQuery triggers = TriggerQuery::Hit);
+    bool sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                     float max_distance = kUnlimited, LayerMask mask = kDefaultRaycastLayers,
+                     TriggerQuery triggers = TriggerQuery::Hit);
     // A capsule whose end spheres are centred on point1 and point2, swept along `direction`.
     bool capsule_cast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
                       float max_distance = kUnlimited, LayerMask mask = kDefaultRaycastLayers,

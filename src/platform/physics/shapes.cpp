@@ -19,12 +19,18 @@ std::string num(float f) {
     return buf;
 }
 
-std::string who(const Component& c) { return "\"" + c.object().name() + "\" " + c.type_name(); }
+std::string who(const Component& c) {
+    return "\"" + c.object().name() + "\" " + c.type_name();
+}
 
 namespace {
 
-Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-float at_least_min(float v) { return std::max(v, kMinExtent); }
+Vec3 abs3(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float at_least_min(float v) {
+    return std::max(v, kMinExtent);
+}
 
 // A latitude-longitude surface: a sphere, or a capsule when `half_cylinder` > 0 (the equator row
 // is doubled, one copy moved down and one up).
@@ -47,7 +53,8 @@ void add_round(std::vector<Vec3>& v, std::vector<int>& idx, float r, float half_
         }
     for (size_t row = 0; row + 1 < rows.size(); ++row)
         for (int s = 0; s < segments; ++s) {
-            int a = base + static_cast<int>(row) * segments + s, b = base + static_cast<int>(row) * segments + (s + 1) % segments;
+            int a = base + static_cast<int>(row) * segments + s,
+                b = base + static_cast<int>(row) * segments + (s + 1) % segments;
             int c = a + segments, d = b + segments;
             idx.insert(idx.end(), {a, b, d, a, d, c});
         }
@@ -72,9 +79,12 @@ void add_cylinder(std::vector<Vec3>& v, std::vector<int>& idx, float r, float ha
 
 void add_box(std::vector<Vec3>& v, std::vector<int>& idx) {
     const int base = static_cast<int>(v.size());
-    for (int i = 0; i < 8; ++i) v.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-    for (auto& f : faces) idx.insert(idx.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+    for (int i = 0; i < 8; ++i)
+        v.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (auto& f : faces)
+        idx.insert(idx.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
 }
 
 // Bullet's front face is the side (v1 - v0) x (v2 - v0) points to: turn every triangle to face
@@ -86,15 +96,19 @@ void orient(const std::vector<Vec3>& v, std::vector<int>& idx, F outward) {
         Vec3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
         Vec3 n = Vec3::cross(b - a, c - a);
         if (n.sqr_length() < 1e-12f) continue;
-        if (Vec3::dot(n, outward((a + b + c) / 3.0f)) < 0) kept.insert(kept.end(), {idx[t], idx[t + 2], idx[t + 1]});
-        else kept.insert(kept.end(), {idx[t], idx[t + 1], idx[t + 2]});
+        if (Vec3::dot(n, outward((a + b + c) / 3.0f)) < 0)
+            kept.insert(kept.end(), {idx[t], idx[t + 2], idx[t + 1]});
+        else
+            kept.insert(kept.end(), {idx[t], idx[t + 1], idx[t + 2]});
     }
     idx = std::move(kept);
 }
 
 }  // namespace
 
-Stamp stamp_of(const GameObject& o) { return {o.world_version(), o.tree_version()}; }
+Stamp stamp_of(const GameObject& o) {
+    return {o.world_version(), o.tree_version()};
+}
 
 bool primitive_mesh(const std::string& name, std::vector<Vec3>& v, std::vector<int>& idx) {
     v.clear();
@@ -127,11 +141,16 @@ bool primitive_mesh(const std::string& name, std::vector<Vec3>& v, std::vector<i
 }
 
 bool primitive_bounds(const std::string& name, Bounds& out) {
-    if (name == "box" || name == "sphere") out = {Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, 0.5f, 0.5f)};
-    else if (name == "capsule" || name == "cylinder") out = {Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f)};
-    else if (name == "plane") out = {Vec3(-5, 0, -5), Vec3(5, 0, 5)};
-    else if (name == "quad") out = {Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0)};
-    else return false;
+    if (name == "box" || name == "sphere")
+        out = {Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, 0.5f, 0.5f)};
+    else if (name == "capsule" || name == "cylinder")
+        out = {Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f)};
+    else if (name == "plane")
+        out = {Vec3(-5, 0, -5), Vec3(5, 0, 5)};
+    else if (name == "quad")
+        out = {Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0)};
+    else
+        return false;
     return true;
 }
 

@@ -26,16 +26,20 @@ bool finite_frame(const btTransform& t) {
 }
 
 bool same_shape(const ColliderShape& a, const ColliderShape& b) {
-    return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
-           a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z && a.radius == b.radius &&
-           a.height == b.height && a.direction == b.direction && a.mesh == b.mesh;
+    return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y &&
+           a.center.z == b.center.z && a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z &&
+           a.radius == b.radius && a.height == b.height && a.direction == b.direction && a.mesh == b.mesh;
 }
 
-bool same3(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same3(Vec3 a, Vec3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 }  // namespace
 
-btTransform object_frame(const GameObject& o) { return btTransform(to_bt(o.rotation()), to_bt(o.position())); }
+btTransform object_frame(const GameObject& o) {
+    return btTransform(to_bt(o.rotation()), to_bt(o.position()));
+}
 
 // --- filters ------------------------------------------------------------------------------------
 
@@ -166,7 +170,9 @@ ColliderShape World::validated(ColliderRec& r) {
             extent(d.size.y, last.size.y, "size y");
             extent(d.size.z, last.size.z, "size z");
             break;
-        case ColliderShape::Kind::Sphere: extent(d.radius, last.radius, "radius"); break;
+        case ColliderShape::Kind::Sphere:
+            extent(d.radius, last.radius, "radius");
+            break;
         case ColliderShape::Kind::Capsule:
         case ColliderShape::Kind::Controller:
             extent(d.radius, last.radius, "radius");
@@ -176,7 +182,8 @@ ColliderShape World::validated(ColliderRec& r) {
                 d.direction = 1;
             }
             break;
-        case ColliderShape::Kind::Mesh: break;
+        case ColliderShape::Kind::Mesh:
+            break;
     }
     if (!problem.empty() && problem != r.warned_shape) log.warning(who(*r.collider) + ": " + problem);
     r.warned_shape = problem;
@@ -209,7 +216,8 @@ bool World::frame_of(ColliderRec& r, btTransform& out) {
         return true;
     }
     if (!r.pose_bad)
-        log.warning(who(*r.collider) + ": the object's position or rotation is not finite; the collider stays where it was");
+        log.warning(who(*r.collider) +
+                    ": the object's position or rotation is not finite; the collider stays where it was");
     r.pose_bad = true;
     return false;
 }
@@ -335,7 +343,8 @@ void World::wake_near(const btCollisionObject& o) {
         for (btCollisionObject* m : movers) {
             auto* rb = btRigidBody::upcast(m);
             if (!rb || rb->isStaticOrKinematicObject() || !rb->getBroadphaseHandle()) continue;
-            if (Intersect(static_cast<btDbvtProxy*>(rb->getBroadphaseHandle())->leaf->volume, box)) rb->activate(true);
+            if (Intersect(static_cast<btDbvtProxy*>(rb->getBroadphaseHandle())->leaf->volume, box))
+                rb->activate(true);
         }
         return;
     }
@@ -367,7 +376,8 @@ ColliderRec* World::resolve(const btCollisionObject* o, int child) const {
     if (!p) return nullptr;
     if (p->kind == ProxyOwner::Kind::Collider) return static_cast<ColliderRec*>(p);
     auto* b = static_cast<BodyRec*>(p);
-    if (child >= 0 && static_cast<size_t>(child) < b->solids.size()) return b->solids[static_cast<size_t>(child)];
+    if (child >= 0 && static_cast<size_t>(child) < b->solids.size())
+        return b->solids[static_cast<size_t>(child)];
     return b->solids.size() == 1 ? b->solids[0] : nullptr;
 }
 
@@ -387,8 +397,9 @@ std::vector<World::Exit> World::take_contacts(ColliderRec& r, bool tell_others) 
         ColliderRec* other = self_is_a ? k.b : k.a;
         --other->contact_count;
         if (tell_others && it->second.trigger)
-            ordered.push_back({other->serial, Exit{other->collider, other, self_is_a ? it->second.b_told : it->second.a_told,
-                                                   self_is_a ? it->second.a_told : it->second.b_told}});
+            ordered.push_back({other->serial,
+                               Exit{other->collider, other, self_is_a ? it->second.b_told : it->second.a_told,
+                                    self_is_a ? it->second.a_told : it->second.b_told}});
         it = contacts.erase(it);
     }
     r.contact_count = 0;
@@ -404,18 +415,23 @@ void World::tell(Hook hook, Collider& self, Collider& other, Collision* col) {
     auto run = [&](GameObject& target) {
         switch (hook) {
             case kHookTriggerEnter:
-                engine.dispatch(target, hook, "on_trigger_enter", [&](Component& c) { c.on_trigger_enter(other); });
+                engine.dispatch(target, hook, "on_trigger_enter",
+                                [&](Component& c) { c.on_trigger_enter(other); });
                 break;
             case kHookTriggerStay:
-                engine.dispatch(target, hook, "on_trigger_stay", [&](Component& c) { c.on_trigger_stay(other); });
+                engine.dispatch(target, hook, "on_trigger_stay",
+                                [&](Component& c) { c.on_trigger_stay(other); });
                 break;
             case kHookTriggerExit:
-                engine.dispatch(target, hook, "on_trigger_exit", [&](Component& c) { c.on_trigger_exit(other); });
+                engine.dispatch(target, hook, "on_trigger_exit",
+                                [&](Component& c) { c.on_trigger_exit(other); });
                 break;
             case kHookCollisionEnter:
-                engine.dispatch(target, hook, "on_collision_enter", [&](Component& c) { c.on_collision_enter(*col); });
+                engine.dispatch(target, hook, "on_collision_enter",
+                                [&](Component& c) { c.on_collision_enter(*col); });
                 break;
-            default: break;
+            default:
+                break;
         }
     };
     run(own);
@@ -591,12 +607,15 @@ void World::apply_body_kind(BodyRec& b) {
     btRigidBody& rb = *b.rb;
     btVector3 inertia(0, 0, 0);
     if (!b.kinematic) {
-        if (b.solids.empty()) inertia.setValue(0.1f * b.mass, 0.1f * b.mass, 0.1f * b.mass);  // a 1 m ball
-        else b.compound->calculateLocalInertia(b.mass, inertia);
+        if (b.solids.empty())
+            inertia.setValue(0.1f * b.mass, 0.1f * b.mass, 0.1f * b.mass);  // a 1 m ball
+        else
+            b.compound->calculateLocalInertia(b.mass, inertia);
     }
     rb.setMassProps(b.kinematic ? 0 : b.mass, inertia);
     // setMassProps(0) marks the body static; a kinematic body must stay kinematic to be moved by hand.
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);
     rb.setGravity(b.gravity && !b.kinematic ? to_bt(gravity) : btVector3(0, 0, 0));
@@ -641,7 +660,9 @@ void World::place_body(BodyRec& b) {
 }
 
 void World::warn_pose(BodyRec& b) {
-    if (!b.pose_bad) log.warning(who(*b.body) + ": the object's position or rotation is not finite; the body stays where it was");
+    if (!b.pose_bad)
+        log.warning(who(*b.body) +
+                    ": the object's position or rotation is not finite; the body stays where it was");
     b.pose_bad = true;
 }
 

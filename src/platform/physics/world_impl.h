@@ -25,16 +25,30 @@
 
 namespace engine::physics_detail {
 
-inline btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 to_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat to_quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline bool finite(float f) { return std::isfinite(f); }
-inline bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
-std::string text(Vec3 v);             // "(1, 2, 3)" for warnings
-std::string num(float f);             // "0.5"
-std::string who(const Component& c);  // "\"Name\" Type", the place a warning names
+inline btVector3 to_bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 to_vec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion to_bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat to_quat(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline bool finite(float f) {
+    return std::isfinite(f);
+}
+inline bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+std::string text(Vec3 v);                       // "(1, 2, 3)" for warnings
+std::string num(float f);                       // "0.5"
+std::string who(const Component& c);            // "\"Name\" Type", the place a warning names
 btTransform object_frame(const GameObject& o);  // world position and rotation, no scale
 
 // The smallest edge, radius or height a shape gets; smaller or non-positive sizes are clamped to it.
@@ -69,7 +83,7 @@ struct ColliderRec : ProxyOwner {
     size_t index = 0;     // in World::colliders
     BodyRec* body = nullptr;
     Role role = Role::None;
-    int child = -1;       // Compound: index in the body's compound shape
+    int child = -1;         // Compound: index in the body's compound shape
     ColliderShape raw;      // the fields as last read (to notice changes)
     ColliderShape applied;  // the shape as last built (validated)
     Vec3 applied_scale;
@@ -77,13 +91,13 @@ struct ColliderRec : ProxyOwner {
     bool built = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Standalone
-    btTransform local;    // Compound: placement in the body frame (before the centre-of-mass shift)
+    btTransform local;  // Compound: placement in the body frame (before the centre-of-mass shift)
     float volume = 0;
     Stamp stamp;
     bool needs_rebuild = false;
-    bool pose_bad = false;  // warned: its object's placement is not finite
-    int contact_count = 0;  // tracked contacts it takes part in
-    uint64_t ray_pass = 0;  // the last ray_cast_all that listed it
+    bool pose_bad = false;     // warned: its object's placement is not finite
+    int contact_count = 0;     // tracked contacts it takes part in
+    uint64_t ray_pass = 0;     // the last ray_cast_all that listed it
     std::string warned_shape;  // the last shape problem warned about ("" none)
 
     bool is_controller() const { return applied.kind == ColliderShape::Kind::Controller; }
@@ -100,15 +114,15 @@ struct BodyRec : ProxyOwner {
     std::vector<ColliderRec*> riders;  // triggers and meshes that report this body as theirs
     // Shapes taken out of the compound, kept until it is rebuilt (Bullet may still point at them).
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;
-    btVector3 com{0, 0, 0};            // centre of mass in the body frame (object position and rotation)
+    btVector3 com{0, 0, 0};  // centre of mass in the body frame (object position and rotation)
     bool in_world = false;
     bool shape_dirty = true;  // compound children or mass properties need rebuilding
     // Field values as applied to Bullet.
     bool kinematic = false, gravity = true;
     float mass = 1, drag = 0, angular_drag = 0.05f;
     AxisFlags freeze;
-    Vec3 synced_velocity;  // `velocity` as last written by either side
-    Vec3 step_velocity;    // at the start of the step, for the relative velocity of contacts
+    Vec3 synced_velocity;     // `velocity` as last written by either side
+    Vec3 step_velocity;       // at the start of the step, for the relative velocity of contacts
     bool was_active = false;  // awake as the step began (it may fall asleep during it)
     Stamp stamp;
     int depth = 0;  // parents write back before children
@@ -132,7 +146,7 @@ struct BodyRec : ProxyOwner {
 struct ColliderPoll {
     Collider* collider = nullptr;
     ColliderRec* rec = nullptr;
-    ColliderShape raw;  // the record's `raw`
+    ColliderShape raw;        // the record's `raw`
     bool trigger = false;     // the record's `applied_trigger`
     bool controller = false;  // isTrigger does not count
     bool rebuild = false;     // the record's `needs_rebuild`
@@ -165,7 +179,9 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
-inline ProxyOwner* owner_of(const btCollisionObject* o) { return static_cast<ProxyOwner*>(o->getUserPointer()); }
+inline ProxyOwner* owner_of(const btCollisionObject* o) {
+    return static_cast<ProxyOwner*>(o->getUserPointer());
+}
 
 // A contact between two colliders, keyed by record (a joined the world before b).
 struct PairKey {
@@ -251,7 +267,8 @@ public:
 
     // --- queries (world_queries.cpp) ---------------------------------------------------------------
     bool ray_cast(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, RaycastHit* hit);
-    void ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, std::vector<RaycastHit>& out);
+    void ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f,
+                      std::vector<RaycastHit>& out);
     bool shape_cast(btConvexShape& shape, Vec3 from, Quat rotation, Vec3 direction, float max_distance,
                     QueryFilter f, RaycastHit* hit);
     std::vector<Collider*> overlap_sphere(Vec3 center, float radius, QueryFilter f);
@@ -280,7 +297,9 @@ public:
 
     // For engine libraries built on Bullet (the car): a body's Bullet object while it is in the
     // world (null before its first step or while disabled), and its centre of mass in its object's frame.
-    static btRigidBody* rigid_body(const Body& b) { return b.rec_ && b.rec_->in_world ? b.rec_->rb.get() : nullptr; }
+    static btRigidBody* rigid_body(const Body& b) {
+        return b.rec_ && b.rec_->in_world ? b.rec_->rb.get() : nullptr;
+    }
     static btVector3 center_of_mass(const Body& b) { return b.rec_ ? b.rec_->com : btVector3(0, 0, 0); }
 
     // --- lookups -----------------------------------------------------------------------------------
@@ -303,8 +322,8 @@ public:
     PairFilter filter{*this};
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
-    std::vector<ColliderPoll> polls;        // by collider index
-    std::vector<GameObject*> changed;       // buffers of the sync
+    std::vector<ColliderPoll> polls;   // by collider index
+    std::vector<GameObject*> changed;  // buffers of the sync
     std::vector<ColliderRec*> to_sync;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // parents before children once sorted
     std::vector<BodyRec*> written;                 // bodies whose objects the last step moved
@@ -335,7 +354,7 @@ private:
     void attach_standalone(ColliderRec& r);
     void attach_compound(ColliderRec& r, BodyRec& b);  // the caller rebuilds the body
     ColliderShape validated(ColliderRec& r);
-    bool refresh_shape(ColliderRec& r);  // true when the shape was rebuilt
+    bool refresh_shape(ColliderRec& r);               // true when the shape was rebuilt
     bool frame_of(ColliderRec& r, btTransform& out);  // false (warned once) when not finite
     void place_standalone(ColliderRec& r);
     void sync_collider(ColliderRec& r);

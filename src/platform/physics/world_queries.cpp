@@ -12,7 +12,9 @@ namespace {
 // A shape cast that starts overlapping a collider reports it at fraction 0: that is not a hit.
 constexpr float kStartOverlap = 1e-5f;  // metres travelled
 
-int child_of(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+int child_of(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
 
 // Triangle meshes (and any other shape without an exact test below) go through Bullet.
 struct MeshRay : btCollisionWorld::ClosestRayResultCallback {
@@ -115,12 +117,13 @@ struct RayVisitor : btBroadphaseRayCallback {
                     test(*c, *object, at * b.compound->getChildTransform(i), *b.compound->getChildShape(i));
             }
         } else {
-            test(*static_cast<ColliderRec*>(const_cast<ProxyOwner*>(owner)), *object, object->getWorldTransform(),
-                 *object->getCollisionShape());
+            test(*static_cast<ColliderRec*>(const_cast<ProxyOwner*>(owner)), *object,
+                 object->getWorldTransform(), *object->getCollisionShape());
         }
         return true;
     }
-    void test(ColliderRec& c, const btCollisionObject& object, const btTransform& at, const btCollisionShape& shape) {
+    void test(ColliderRec& c, const btCollisionObject& object, const btTransform& at,
+              const btCollisionShape& shape) {
         const btVector3 o = at.invXform(from);
         const btVector3 d = at.getBasis().transpose() * (to - from);
         float t = 0;
@@ -172,14 +175,16 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     ClosestSweep(const World& w, QueryFilter f, float length) : world(w), filter(f), length(length) {}
     bool needsCollision(btBroadphaseProxy* p) const override { return world.proxy_passes(p, filter); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
-        if (r.m_hitFraction * length <= kStartOverlap || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        if (r.m_hitFraction * length <= kStartOverlap || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
         ColliderRec* c = world.resolve(r.m_hitCollisionObject, child_of(r.m_localShapeInfo));
         if (!c || !world.accepts(*c, filter)) return m_closestHitFraction;
         best = c;
         m_closestHitFraction = r.m_hitFraction;
         point = r.m_hitPointLocal;  // world space for sweeps
-        normal = normal_in_world ? r.m_hitNormalLocal
-                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normal_in_world
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     const World& world;
@@ -190,7 +195,8 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
 };
 
 struct Overlap : btCollisionWorld::ContactResultCallback {
-    Overlap(const World& w, QueryFilter f, const btCollisionObject& probe) : world(w), filter(f), probe(probe) {}
+    Overlap(const World& w, QueryFilter f, const btCollisionObject& probe)
+        : world(w), filter(f), probe(probe) {}
     bool needsCollision(btBroadphaseProxy* p) const override { return world.proxy_passes(p, filter); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -208,7 +214,9 @@ struct Overlap : btCollisionWorld::ContactResultCallback {
 };
 
 // Whether `c` is part of the controller: its own object tree passes through.
-bool in_tree(const ColliderRec& c, const GameObject& root) { return c.collider->object().is_child_of(root); }
+bool in_tree(const ColliderRec& c, const GameObject& root) {
+    return c.collider->object().is_child_of(root);
+}
 
 struct ControllerFilter {
     const World& world;
@@ -237,8 +245,9 @@ struct ControllerSweep : btCollisionWorld::ConvexResultCallback {
     bool needsCollision(btBroadphaseProxy* p) const override { return filter.passes(p); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        const btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normal_in_world
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces we move away from (or along) do not stop us; this also frees a capsule that
         // starts touching a wall.
         if (n.dot(motion) >= -1e-7f) return m_closestHitFraction;
@@ -283,7 +292,8 @@ struct ControllerOverlap : btCollisionWorld::ContactResultCallback {
 // What stands in the way of a body's swept move: everything solid that collides with its layer
 // except dynamic bodies (the step pushes those) and its own parts.
 struct BodySweep : btCollisionWorld::ConvexResultCallback {
-    BodySweep(const World& w, const BodyRec& self, const btVector3& motion) : world(w), self(self), motion(motion) {}
+    BodySweep(const World& w, const BodyRec& self, const btVector3& motion)
+        : world(w), self(self), motion(motion) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         const ProxyOwner* o = owner_of(static_cast<const btCollisionObject*>(p->m_clientObject));
         if (!o || o == &self || o->trigger || o->moving || o->group == self.group) return false;
@@ -291,11 +301,13 @@ struct BodySweep : btCollisionWorld::ConvexResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        const btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normal_in_world
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(motion) >= -1e-7f) return m_closestHitFraction;  // moving away from it or along it
         const ColliderRec* c = world.resolve(r.m_hitCollisionObject, child_of(r.m_localShapeInfo));
-        if (!c || c->trigger || c->body == &self || in_tree(*c, self.body->object())) return m_closestHitFraction;
+        if (!c || c->trigger || c->body == &self || in_tree(*c, self.body->object()))
+            return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         hit.fraction = r.m_hitFraction;
         hit.point = to_vec(r.m_hitPointLocal);
@@ -381,7 +393,8 @@ bool World::ray_cast(Vec3 origin, Vec3 direction, float max_distance, QueryFilte
     return true;
 }
 
-void World::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, std::vector<RaycastHit>& out) {
+void World::ray_cast_all(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f,
+                         std::vector<RaycastHit>& out) {
     out.clear();
     const float len = direction.length();
     if (len < 1e-12f || !(max_distance >= 0)) return;

@@ -8,7 +8,9 @@ namespace engine::physics_detail {
 
 namespace {
 
-bool same3(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same3(Vec3 a, Vec3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 bool same_fields(const ColliderShape& a, const ColliderShape& b) {
     return a.kind == b.kind && same3(a.center, b.center) && same3(a.size, b.size) && a.radius == b.radius &&
@@ -50,16 +52,17 @@ void World::sync_colliders() {
     for (GameObject* o : changed) {
         if (!o) continue;
         for (auto& comp : o->components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->rec_)
-                to_sync.push_back(c->rec_);
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->rec_) to_sync.push_back(c->rec_);
     }
     for (const ColliderPoll& p : polls) {
         const Collider& c = *p.collider;
-        if (p.rebuild || (!p.controller && c.isTrigger) != p.trigger || !same_fields(c.collider_shape(), p.raw))
+        if (p.rebuild || (!p.controller && c.isTrigger) != p.trigger ||
+            !same_fields(c.collider_shape(), p.raw))
             to_sync.push_back(p.rec);
     }
     if (to_sync.empty()) return;
-    std::sort(to_sync.begin(), to_sync.end(), [](const ColliderRec* x, const ColliderRec* y) { return x->index < y->index; });
+    std::sort(to_sync.begin(), to_sync.end(),
+              [](const ColliderRec* x, const ColliderRec* y) { return x->index < y->index; });
     to_sync.erase(std::unique(to_sync.begin(), to_sync.end()), to_sync.end());
     for (ColliderRec* r : to_sync) {
         sync_collider(*r);
@@ -96,8 +99,8 @@ void World::sync_body(BodyRec& b, float dt, bool stepping) {
     Body& body = *b.body;
     GameObject& o = body.object();
     read_body_fields(b, false);
-    const bool changed = body.isKinematic != b.kinematic || body.mass != b.mass || body.useGravity != b.gravity ||
-                         !(body.freezeRotation == b.freeze);
+    const bool changed = body.isKinematic != b.kinematic || body.mass != b.mass ||
+                         body.useGravity != b.gravity || !(body.freezeRotation == b.freeze);
     if (changed) {
         if (b.in_world) world->removeRigidBody(b.rb.get());
         b.in_world = false;
@@ -155,7 +158,8 @@ void World::sync_body(BodyRec& b, float dt, bool stepping) {
         body.force_ = body.torque_ = body.impulse_ = body.angular_impulse_ = zero;
     }
     if (b.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
-    if (b.angular_drag > 0) rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b.angular_drag * dt)));
+    if (b.angular_drag > 0)
+        rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b.angular_drag * dt)));
     apply_move(b, dt);
     b.step_velocity = to_vec(rb.getLinearVelocity());
     b.was_active = rb.isActive();
@@ -241,7 +245,8 @@ void World::read_manifolds(uint64_t step) {
         // Unless a side is a body of several parts, every point names the same two colliders.
         auto several = [](const btCollisionObject* o) {
             const ProxyOwner* p = owner_of(o);
-            return p && p->kind == ProxyOwner::Kind::Body && static_cast<const BodyRec*>(p)->solids.size() > 1;
+            return p && p->kind == ProxyOwner::Kind::Body &&
+                   static_cast<const BodyRec*>(p)->solids.size() > 1;
         };
         const bool per_point = several(m->getBody0()) || several(m->getBody1());
         ColliderRec* a = nullptr;
@@ -255,7 +260,8 @@ void World::read_manifolds(uint64_t step) {
                 known = nullptr;
                 if (!a || !b || a == b) continue;
                 auto it = contacts.find(a->serial < b->serial ? PairKey{a, b} : PairKey{b, a});
-                if (it != contacts.end() && it->second.trigger == (a->trigger || b->trigger)) known = &it->second;
+                if (it != contacts.end() && it->second.trigger == (a->trigger || b->trigger))
+                    known = &it->second;
             }
             if (!a || !b || a == b) continue;
             // A contact goes on while Bullet keeps any point for the pair, so resting contacts
@@ -279,18 +285,21 @@ void World::read_manifolds(uint64_t step) {
 // Ends the tracked contacts that were not seen, starts the fresh ones, and lists the hooks to call
 // (trigger stays, exits, enters), ordered by when the colliders joined so that hook order does not
 // depend on where things sit in memory.
-void World::update_contacts(uint64_t step, std::vector<ContactEvent>& exits, std::vector<ContactEvent>& events) {
+void World::update_contacts(uint64_t step, std::vector<ContactEvent>& exits,
+                            std::vector<ContactEvent>& events) {
     exits.clear();
     events.clear();
     for (auto it = contacts.begin(); it != contacts.end();) {
         const PairKey k = it->first;
-        if (it->second.seen != step && !it->second.trigger && dormant(*k.a) && dormant(*k.b)) it->second.seen = step;
+        if (it->second.seen != step && !it->second.trigger && dormant(*k.a) && dormant(*k.b))
+            it->second.seen = step;
         if (it->second.seen == step) {
             if (it->second.trigger) events.push_back({kHookTriggerStay, k, k.a->collider, k.b->collider, {}});
             ++it;
             continue;
         }
-        if (it->second.trigger && !fresh.count(k)) exits.push_back({kHookTriggerExit, k, k.a->collider, k.b->collider, {}});
+        if (it->second.trigger && !fresh.count(k))
+            exits.push_back({kHookTriggerExit, k, k.a->collider, k.b->collider, {}});
         --k.a->contact_count;
         --k.b->contact_count;
         it = contacts.erase(it);

@@ -7,7 +7,8 @@ namespace engine {
 namespace {
 
 void pull(void* mixer, Uint8* stream, int bytes) {
-    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream),
+                                    bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 }  // namespace

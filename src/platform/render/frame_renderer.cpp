@@ -485,7 +485,8 @@ void FrameRenderer::draw_widgets(GameObject& o, float scale, const Canvas& canva
                 color = button_look(color, *button, pointer && pointer->holds_ui_press(o));
             } else if (const TouchButton* touch = o.get_component<TouchButton>();
                        touch && touch->is_active_and_enabled() && touch->held) {
-                color = Color(color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, color.a);  // as a pressed button
+                color =
+                    Color(color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, color.a);  // as a pressed button
             }
             GLuint texture = image->sprite.empty() ? 0 : textures_->sprite_named(image->sprite);
             batch_->rect(min, max, color, texture);

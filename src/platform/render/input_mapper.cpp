@@ -43,7 +43,8 @@ void InputMapper::handle(const WindowEvent& e) {
             return pointer(ScriptActionKind::PointerDown, slot, to_screen(e.position));
         }
         case T::FingerMove:
-            if (int slot = slot_of(e.finger); slot >= 0) pointer(ScriptActionKind::PointerMove, slot, to_screen(e.position));
+            if (int slot = slot_of(e.finger); slot >= 0)
+                pointer(ScriptActionKind::PointerMove, slot, to_screen(e.position));
             return;
         case T::FingerUp: {
             const int slot = slot_of(e.finger);

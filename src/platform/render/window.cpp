@@ -113,7 +113,9 @@ void Window::drawable_size(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
-void Window::open_url(const std::string& url) { SDL_OpenURL(url.c_str()); }
+void Window::open_url(const std::string& url) {
+    SDL_OpenURL(url.c_str());
+}
 
 void Window::swap() {
     SDL_GL_SwapWindow(window_);

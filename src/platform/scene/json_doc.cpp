@@ -83,14 +83,14 @@ struct JsonDocBuilder {
             const JsonDoc::Node& container = doc.nodes_[open[level].first];
             const bool last = level + 1 == open.size();
             if (container.kind == Kind::Object) {
-                const std::string_view key =
-                    last ? (next_key ? doc.view(*next_key) : std::string_view{})
-                         : doc.view(doc.nodes_[open[level + 1].first].key);
+                const std::string_view key = last ? (next_key ? doc.view(*next_key) : std::string_view{})
+                                                  : doc.view(doc.nodes_[open[level + 1].first].key);
                 if (!out.empty()) out += '.';
                 out += key;
             } else {
                 // A container's own entry in `pending` comes just before the run of its children.
-                const size_t index = (last ? pending.size() : open[level + 1].second - 1) - open[level].second;
+                const size_t index =
+                    (last ? pending.size() : open[level + 1].second - 1) - open[level].second;
                 out += "[" + std::to_string(index) + "]";
             }
         }

@@ -28,7 +28,8 @@ public:
         for (size_t i = 0; i < file.objects.size(); ++i) {
             const ObjectSpec& object_spec = file.objects[i];
             GameObject* p = object_spec.parent < 0 ? parent : map[object_spec.parent];
-            GameObject* o = object_spec.instance_of ? instance(object_spec, p) : &plain(object_spec, p, file, map);
+            GameObject* o =
+                object_spec.instance_of ? instance(object_spec, p) : &plain(object_spec, p, file, map);
             map[i] = o;
             if (object_spec.parent < 0 && roots) roots->push_back(o);
         }

@@ -451,8 +451,10 @@ private:
                 if (!j.is_boolean()) return fail(place, "expected true or false");
                 out = Value::of(j.boolean());
                 return true;
-            case FieldKind::Int: return convert_int(j, place, out);
-            case FieldKind::Float: return convert_float(j, place, out);
+            case FieldKind::Int:
+                return convert_int(j, place, out);
+            case FieldKind::Float:
+                return convert_float(j, place, out);
             case FieldKind::String:
                 if (!j.is_string()) return fail(place, "expected a string");
                 out = Value::of(std::string(j.string()));
@@ -460,15 +462,23 @@ private:
             case FieldKind::Vec2:
             case FieldKind::Vec3:
             case FieldKind::Color:
-            case FieldKind::Quat: return convert_vector(j, t.kind, place, out);
-            case FieldKind::Enum: return convert_enum(j, t, place, out);
-            case FieldKind::LayerMask: return convert_mask(j, place, out);
+            case FieldKind::Quat:
+                return convert_vector(j, t.kind, place, out);
+            case FieldKind::Enum:
+                return convert_enum(j, t, place, out);
+            case FieldKind::LayerMask:
+                return convert_mask(j, place, out);
             case FieldKind::ObjectRef:
-            case FieldKind::ComponentRef: return convert_ref(j, t, place, out);
-            case FieldKind::Asset: return convert_asset(j, t, place, out);
-            case FieldKind::List: return convert_list(j, t, place, out);
-            case FieldKind::Struct: return convert_struct(j, t, place, out);
-            case FieldKind::Any: return convert_any(j, place, out);
+            case FieldKind::ComponentRef:
+                return convert_ref(j, t, place, out);
+            case FieldKind::Asset:
+                return convert_asset(j, t, place, out);
+            case FieldKind::List:
+                return convert_list(j, t, place, out);
+            case FieldKind::Struct:
+                return convert_struct(j, t, place, out);
+            case FieldKind::Any:
+                return convert_any(j, place, out);
         }
         return fail(place, "a field of type " + t.name + " cannot be set from scene data");
     }
@@ -498,7 +508,8 @@ private:
                     return numbers_fail(j, place, "expected a colour [r, g, b] or [r, g, b, a]");
                 return true;
             case FieldKind::Quat:
-                if (!numbers(j, 3, f)) return numbers_fail(j, place, "expected Euler angles [x, y, z] in degrees");
+                if (!numbers(j, 3, f))
+                    return numbers_fail(j, place, "expected Euler angles [x, y, z] in degrees");
                 out = Value::of(Vec3(f[0], f[1], f[2]));
                 return true;
             default:
@@ -749,10 +760,13 @@ BuildList read_build_list(const fs::path& data_root) {
         for (size_t i = 0; order.is_object() && i < order.size(); ++i) {
             const std::string path = "executionOrder." + std::string(order[i].key());
             const auto n = order[i].integer();
-            if (!n || *n < INT_MIN || *n > INT_MAX) fail(path, "expected a whole number");
-            else list.execution_order.emplace_back(std::string(order[i].key()), static_cast<int>(*n));
+            if (!n || *n < INT_MIN || *n > INT_MAX)
+                fail(path, "expected a whole number");
+            else
+                list.execution_order.emplace_back(std::string(order[i].key()), static_cast<int>(*n));
         }
-        if (auto dup = order.duplicate_key()) fail("executionOrder." + std::string(*dup), "the key appears twice");
+        if (auto dup = order.duplicate_key())
+            fail("executionOrder." + std::string(*dup), "the key appears twice");
     }
     if (auto dup = root.duplicate_key()) fail(std::string(*dup), "the key appears twice");
     for (size_t i = 0; i < scenes.size(); ++i) {

@@ -13,7 +13,8 @@ const std::vector<std::string>& SceneManager::build_list() {
         build_list_errors_ = std::move(list.errors);
         for (auto& [type, order] : list.execution_order)
             if (!engine_.registry().set_execution_order(type, order))
-                build_list_errors_.push_back("build.json: executionOrder." + type + ": unknown component type: register it in register_<subsystem>");
+                build_list_errors_.push_back("build.json: executionOrder." + type +
+                                             ": unknown component type: register it in register_<subsystem>");
         for (auto& e : build_list_errors_) engine_.log().error(e);
     }
     return *build_list_;

@@ -1,5 +1,10 @@
 #include "settings/settings.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -8,11 +13,6 @@
 #include <ctime>
 #include <exception>
 #include <system_error>
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include "core/log.h"
 
@@ -31,15 +31,22 @@ constexpr int kBusyTimeoutMs = 200;
 
 const std::string kCreateSchema =
     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-    "PRAGMA user_version = " + std::to_string(kFormat) + ";";
+    "PRAGMA user_version = " +
+    std::to_string(kFormat) + ";";
 
 // SQLite leaves these beside the database; whatever moves the database must move them with it,
 // or a fresh store would pick up the old file's journal.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
-std::string in_quotes(const fs::path& p) { return "\"" + p.string() + "\""; }
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
-std::string in_quotes(const std::string& s) { return in_quotes(std::string_view(s)); }
+std::string in_quotes(const fs::path& p) {
+    return "\"" + p.string() + "\"";
+}
+std::string in_quotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+std::string in_quotes(const std::string& s) {
+    return in_quotes(std::string_view(s));
+}
 
 bool is_corruption(int rc) {
     rc &= 0xff;
@@ -200,7 +207,8 @@ void Settings::open() {
             break;
     }
 
-    const std::string what = "settings: " + in_quotes(path_) + " is not a usable settings file (" + reason + ")";
+    const std::string what =
+        "settings: " + in_quotes(path_) + " is not a usable settings file (" + reason + ")";
     fs::path aside;
     std::string move_error;
     if (!move_aside(aside, move_error)) {
@@ -210,8 +218,9 @@ void Settings::open() {
     }
     std::string again;
     if (try_open(again) != OpenResult::Ok) {
-        log_->warning(what + "; it was moved aside to " + in_quotes(aside) + " but a fresh file could not be opened (" +
-                      again + "); settings are kept in memory for this session");
+        log_->warning(what + "; it was moved aside to " + in_quotes(aside) +
+                      " but a fresh file could not be opened (" + again +
+                      "); settings are kept in memory for this session");
         return;
     }
     log_->warning(what + "; it was moved aside to " + in_quotes(aside) + " and settings start empty");
@@ -225,8 +234,8 @@ bool Settings::open_read_only(const std::string& why) {
     std::string reason;
     if (try_open(reason, true) != OpenResult::Ok) return false;
     const size_t count = values_.size();
-    log_->warning("settings: " + in_quotes(path_) + " cannot be written (" + why + "); its " + std::to_string(count) +
-                  (count == 1 ? " setting is" : " settings are") +
+    log_->warning("settings: " + in_quotes(path_) + " cannot be written (" + why + "); its " +
+                  std::to_string(count) + (count == 1 ? " setting is" : " settings are") +
                   " read, but changes are kept in memory for this session only");
     return true;
 }
@@ -276,11 +285,12 @@ Settings::OpenResult Settings::connect(bool read_only, std::string& reason) {
         reason = "not an SQLite database";
         return OpenResult::Corrupt;
     }
-    int rc = sqlite3_open_v2(full.c_str(), &db_,
-                             (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                                 SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (read_only && rc == SQLITE_OK && sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_open_v2(
+        full.c_str(), &db_,
+        (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX,
+        nullptr);
+    if (read_only && rc == SQLITE_OK &&
+        sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
         close_db();
         rc = sqlite3_open_v2(file_uri(full, "immutable=1").c_str(), &db_,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -314,8 +324,9 @@ Settings::OpenResult Settings::read_file(bool read_only, std::string& reason) {
         if (OpenResult r = prepare_statements(reason); r != OpenResult::Ok) return r;
     values_ = std::move(loaded);
     if (!ignored.empty())
-        log_->warning("settings: " + in_quotes(path_) +
-                      ": ignored entries that do not hold a 32-bit integer (they read as absent): " + ignored);
+        log_->warning(
+            "settings: " + in_quotes(path_) +
+            ": ignored entries that do not hold a 32-bit integer (they read as absent): " + ignored);
     return OpenResult::Ok;
 }
 
@@ -343,7 +354,9 @@ Settings::OpenResult Settings::check_schema(bool& empty, std::string& reason) {
     bool has_table = false;
     std::string foreign;
     {
-        Query q(db_, "SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        Query q(
+            db_,
+            "SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
         while (q.next()) {
             empty = false;
             const std::string type = q.text(0), name = q.text(1), table = q.text(2);
@@ -399,20 +412,22 @@ Settings::OpenResult Settings::prepare_statements(std::string& reason) {
     } statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
-        {&upsert_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&upsert_,
+         "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
         {&erase_, "DELETE FROM settings WHERE key = ?1"},
         {&clear_, "DELETE FROM settings"},
     };
     for (const auto& s : statements)
-        if (int c = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr); c != SQLITE_OK)
+        if (int c = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
+            c != SQLITE_OK)
             return failure(c, sqlite3_errmsg(db_), reason);
     return OpenResult::Ok;
 }
 
 // Entries that are not a text key with a 32-bit integer are left out and named in `ignored`.
-Settings::OpenResult Settings::read_values(std::map<std::string, int, std::less<>>& loaded, std::string& ignored,
-                                           std::string& reason) {
+Settings::OpenResult Settings::read_values(std::map<std::string, int, std::less<>>& loaded,
+                                           std::string& ignored, std::string& reason) {
     Query q(db_, "SELECT key, value FROM settings");
     while (q.next()) {
         const bool text_key = q.type(0) == SQLITE_TEXT;
@@ -458,7 +473,8 @@ bool Settings::move_aside(fs::path& aside, std::string& reason) {
             if (int err = rename_noreplace(from, to); err != 0) {
                 // Put everything back: a fresh store must never start beside the old journal.
                 reason = "moving " + in_quotes(from) + ": " + std::strerror(err);
-                for (auto it = moved.rbegin(); it != moved.rend(); ++it) rename_noreplace(it->second, it->first);
+                for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+                    rename_noreplace(it->second, it->first);
                 return false;
             }
             moved.emplace_back(from, to);
@@ -485,7 +501,8 @@ bool Settings::flush(std::string& error) {
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
     };
     auto bind_key = [&](sqlite3_stmt* st, const std::string& key) {
-        if (sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK) return true;
+        if (sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK)
+            return true;
         error = sqlite3_errmsg(db_);
         return false;
     };
@@ -516,7 +533,8 @@ void Settings::write(std::string_view what) {
     if (batch_depth_ > 0) return;  // the batch's end writes everything at once
     std::string error;
     if (!flush(error))
-        log_->warning("settings: could not save " + std::string(what) + " in " + in_quotes(path_) + ": " + error +
+        log_->warning("settings: could not save " + std::string(what) + " in " + in_quotes(path_) + ": " +
+                      error +
                       "; the change is kept for this session and saved with the next write that succeeds");
 }
 
@@ -542,9 +560,13 @@ bool Settings::get_bool(std::string_view key, bool fallback) const {
     return it == values_.end() ? fallback : it->second == 1;
 }
 
-void Settings::set_bool(std::string_view key, bool value) { set_int(key, value ? 1 : 0); }
+void Settings::set_bool(std::string_view key, bool value) {
+    set_int(key, value ? 1 : 0);
+}
 
-bool Settings::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Settings::has_key(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Settings::delete_key(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
@@ -560,6 +582,8 @@ void Settings::delete_all() {
     write("the removal of all settings");
 }
 
-std::vector<std::pair<std::string, int>> Settings::all() const { return {values_.begin(), values_.end()}; }
+std::vector<std::pair<std::string, int>> Settings::all() const {
+    return {values_.begin(), values_.end()};
+}
 
 }  // namespace engine

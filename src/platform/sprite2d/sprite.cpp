@@ -29,11 +29,14 @@ const SpriteDef* Sprite::definition() const {
     collection_ = collection.empty() ? nullptr : engine().service<SpriteAssets>().collection(collection.path);
     def_ = collection_ ? collection_->find(spriteName) : nullptr;
     if (collection_ && !def_ && !spriteName.empty())
-        log().warning("\"" + object().name() + "\" Sprite: no sprite \"" + spriteName + "\" in " + collection.path);
+        log().warning("\"" + object().name() + "\" Sprite: no sprite \"" + spriteName + "\" in " +
+                      collection.path);
     return def_;
 }
 
-bool Sprite::set_sprite(std::string_view name) { return set_sprite(collection, name); }
+bool Sprite::set_sprite(std::string_view name) {
+    return set_sprite(collection, name);
+}
 
 bool Sprite::set_sprite(const AssetPath& other_collection, std::string_view name) {
     const std::string place = "\"" + object().name() + "\" Sprite: ";
@@ -44,8 +47,8 @@ bool Sprite::set_sprite(const AssetPath& other_collection, std::string_view name
     const SpriteCollection* c = engine().service<SpriteAssets>().collection(other_collection.path);
     if (!c) return false;  // the collection's own error is already in the log
     if (!c->find(name)) {
-        log().warning(place + "no sprite \"" + std::string(name) + "\" in " + other_collection.path + "; it keeps \"" +
-                      spriteName + "\"");
+        log().warning(place + "no sprite \"" + std::string(name) + "\" in " + other_collection.path +
+                      "; it keeps \"" + spriteName + "\"");
         return false;
     }
     collection = other_collection;
@@ -72,8 +75,12 @@ Color Sprite::final_color() const {
     return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)};
 }
 
-Vec2 Sprite::scale() const { return object().local_scale().xy(); }
+Vec2 Sprite::scale() const {
+    return object().local_scale().xy();
+}
 
-void Sprite::set_scale(Vec2 s) { object().set_local_scale({s.x, s.y, object().local_scale().z}); }
+void Sprite::set_scale(Vec2 s) {
+    object().set_local_scale({s.x, s.y, object().local_scale().z});
+}
 
 }  // namespace engine

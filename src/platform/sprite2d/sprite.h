@@ -19,11 +19,11 @@ namespace engine {
 
 class Sprite : public Component {
 public:
-    AssetPath collection;        // a sprite collection ("sprites/menu.json")
-    std::string spriteName;      // the sprite of the collection shown
+    AssetPath collection;          // a sprite collection ("sprites/menu.json")
+    std::string spriteName;        // the sprite of the collection shown
     Color color = Color::white();  // tint; alpha as set (the drawn colour clamps it to 0..1)
-    int sortOrder = 0;           // draw order among sprites; higher draws on top
-    bool flipX = false;          // mirrored left to right
+    int sortOrder = 0;             // draw order among sprites; higher draws on top
+    bool flipX = false;            // mirrored left to right
 
     // Shows another sprite of its own collection. An unknown name is one warning naming it, and the
     // sprite stays as it was; so is a sprite without a collection.

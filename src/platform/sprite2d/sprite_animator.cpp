@@ -17,8 +17,10 @@ constexpr double kTolerance = 1e-6;
 int frame_at(int64_t step, int n, ClipWrap wrap) {
     if (n <= 1) return 0;
     switch (wrap) {
-        case ClipWrap::once: return static_cast<int>(std::min<int64_t>(step, n - 1));
-        case ClipWrap::loop: return static_cast<int>(step % n);
+        case ClipWrap::once:
+            return static_cast<int>(std::min<int64_t>(step, n - 1));
+        case ClipWrap::loop:
+            return static_cast<int>(step % n);
         case ClipWrap::pingPong: {
             const int64_t i = step % (2 * n - 2);
             return static_cast<int>(i < n ? i : 2 * n - 2 - i);
@@ -70,9 +72,13 @@ bool SpriteAnimator::play(std::string_view name) {
     return true;
 }
 
-bool SpriteAnimator::play() { return play(defaultClip); }
+bool SpriteAnimator::play() {
+    return play(defaultClip);
+}
 
-void SpriteAnimator::stop() { playing_ = false; }
+void SpriteAnimator::stop() {
+    playing_ = false;
+}
 
 void SpriteAnimator::reset_to_first_frame() {
     if (!clip_) clip_ = find_clip(defaultClip);
@@ -109,12 +115,16 @@ void SpriteAnimator::check_frames(const SpriteClip& clip, const Sprite& sprite) 
     if (!c) return;
     std::string missing;
     for (const std::string& f : clip.frames)
-        if (!c->find(f) && missing.find("\"" + f + "\"") == std::string::npos) missing += (missing.empty() ? "\"" : ", \"") + f + "\"";
+        if (!c->find(f) && missing.find("\"" + f + "\"") == std::string::npos)
+            missing += (missing.empty() ? "\"" : ", \"") + f + "\"";
     if (!missing.empty())
-        log().warning("\"" + object().name() + "\" SpriteAnimator: clip \"" + clip.name + "\" of " + library.path + " shows sprites missing from " + c->path + ": " + missing);
+        log().warning("\"" + object().name() + "\" SpriteAnimator: clip \"" + clip.name + "\" of " +
+                      library.path + " shows sprites missing from " + c->path + ": " + missing);
 }
 
-void SpriteAnimator::on_enabled() { engine().service<SpriteAnimators>().add(this); }
+void SpriteAnimator::on_enabled() {
+    engine().service<SpriteAnimators>().add(this);
+}
 
 void SpriteAnimator::on_disabled() {
     if (auto* s = engine().find_service<SpriteAnimators>()) s->remove(this);
@@ -124,10 +134,13 @@ void SpriteAnimator::on_start() {
     if (playOnStart) play();
 }
 
-SpriteAnimator* first_sprite_animator(GameObject& object) { return object.get_component_in_children<SpriteAnimator>(); }
+SpriteAnimator* first_sprite_animator(GameObject& object) {
+    return object.get_component_in_children<SpriteAnimator>();
+}
 
 void SpriteAnimators::add(SpriteAnimator* animator) {
-    if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end()) animators_.push_back(animator);
+    if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end())
+        animators_.push_back(animator);
 }
 
 void SpriteAnimators::remove(SpriteAnimator* animator) {

@@ -18,7 +18,9 @@ struct BadAsset {
     std::string place, problem;
 };
 
-[[noreturn]] void bad(std::string place, std::string problem) { throw BadAsset{std::move(place), std::move(problem)}; }
+[[noreturn]] void bad(std::string place, std::string problem) {
+    throw BadAsset{std::move(place), std::move(problem)};
+}
 
 float finite_number(const json& j, const std::string& place, const char* expected) {
     if (!j.is_number()) bad(place, expected);
@@ -60,14 +62,18 @@ SpriteDef read_sprite(const json& j, const std::string& place) {
     bool sized = false;
     for (auto& [key, value] : j.items()) {
         const std::string at = place + "." + key;
-        if (key == "name") d.name = read_name(value, at);
+        if (key == "name")
+            d.name = read_name(value, at);
         else if (key == "size") {
             d.size = read_pair(value, at, "expected [width, height] with numbers above 0");
             if (d.size.x <= 0 || d.size.y <= 0) bad(at, "expected [width, height] with numbers above 0");
             sized = true;
-        } else if (key == "pivot") d.pivot = read_pair(value, at, "expected [x, y] as fractions of the size");
-        else if (key == "color") d.color = read_color(value, at);
-        else bad(at, "unknown key (a sprite has \"name\", \"size\", \"pivot\" and \"color\")");
+        } else if (key == "pivot")
+            d.pivot = read_pair(value, at, "expected [x, y] as fractions of the size");
+        else if (key == "color")
+            d.color = read_color(value, at);
+        else
+            bad(at, "unknown key (a sprite has \"name\", \"size\", \"pivot\" and \"color\")");
     }
     if (d.name.empty()) bad(place + ".name", "missing");
     if (!sized) bad(place + ".size", "missing");
@@ -79,18 +85,23 @@ SpriteClip read_clip(const json& j, const std::string& place) {
     SpriteClip c;
     for (auto& [key, value] : j.items()) {
         const std::string at = place + "." + key;
-        if (key == "name") c.name = read_name(value, at);
+        if (key == "name")
+            c.name = read_name(value, at);
         else if (key == "frames") {
             if (!value.is_array() || value.empty()) bad(at, "expected a list of sprite names");
-            for (size_t i = 0; i < value.size(); ++i) c.frames.push_back(read_name(value[i], at + "[" + std::to_string(i) + "]"));
+            for (size_t i = 0; i < value.size(); ++i)
+                c.frames.push_back(read_name(value[i], at + "[" + std::to_string(i) + "]"));
         } else if (key == "fps") {
             c.fps = finite_number(value, at, "expected a number above 0");
             if (c.fps <= 0) bad(at, "expected a number above 0");
         } else if (key == "wrap") {
-            const int* member = value.is_string() ? FieldTraits<ClipWrap>::type().enum_value(value.get<std::string>()) : nullptr;
+            const int* member = value.is_string()
+                                    ? FieldTraits<ClipWrap>::type().enum_value(value.get<std::string>())
+                                    : nullptr;
             if (!member) bad(at, "expected \"loop\", \"once\" or \"pingPong\"");
             c.wrap = static_cast<ClipWrap>(*member);
-        } else bad(at, "unknown key (a clip has \"name\", \"frames\", \"fps\" and \"wrap\")");
+        } else
+            bad(at, "unknown key (a clip has \"name\", \"frames\", \"fps\" and \"wrap\")");
     }
     if (c.name.empty()) bad(place + ".name", "missing");
     if (c.frames.empty()) bad(place + ".frames", "missing");
@@ -98,8 +109,8 @@ SpriteClip read_clip(const json& j, const std::string& place) {
 }
 
 template <class T, class Item, class Read>
-std::optional<T> parse_list(std::string_view text, const std::string& origin, std::string* error, const char* key,
-                            Read read, std::vector<Item> T::*items) {
+std::optional<T> parse_list(std::string_view text, const std::string& origin, std::string* error,
+                            const char* key, Read read, std::vector<Item> T::*items) {
     auto fail = [&](const std::string& place, const std::string& problem) {
         if (error) *error = origin + ": " + (place.empty() ? "" : place + ": ") + problem;
         return std::optional<T>();
@@ -118,7 +129,8 @@ std::optional<T> parse_list(std::string_view text, const std::string& origin, st
         for (size_t i = 0; i < list.size(); ++i) {
             const std::string place = std::string(key) + "[" + std::to_string(i) + "]";
             Item item = read(list[i], place);
-            if (!names.insert(item.name).second) bad(place + ".name", "\"" + item.name + "\" is already taken");
+            if (!names.insert(item.name).second)
+                bad(place + ".name", "\"" + item.name + "\" is already taken");
             (out.*items).push_back(std::move(item));
         }
         return out;
@@ -152,15 +164,16 @@ std::optional<SpriteCollection> parse_sprite_collection(std::string_view json_te
 
 std::optional<SpriteLibrary> parse_sprite_library(std::string_view json_text, const std::string& origin,
                                                   std::string* error) {
-    return parse_list<SpriteLibrary, SpriteClip>(json_text, origin, error, "clips", read_clip, &SpriteLibrary::clips);
+    return parse_list<SpriteLibrary, SpriteClip>(json_text, origin, error, "clips", read_clip,
+                                                 &SpriteLibrary::clips);
 }
 
 SpriteAssets::SpriteAssets(Engine& engine) : engine_(engine) {}
 SpriteAssets::~SpriteAssets() = default;
 
 template <class T, class Parse>
-const T* SpriteAssets::load(std::map<std::string, std::unique_ptr<T>, std::less<>>& cache, std::string_view asset_path,
-                            Parse parse) {
+const T* SpriteAssets::load(std::map<std::string, std::unique_ptr<T>, std::less<>>& cache,
+                            std::string_view asset_path, Parse parse) {
     if (auto it = cache.find(asset_path); it != cache.end()) return it->second.get();
     const std::string path(asset_path);
     auto& slot = cache[path];  // null until it loads: a failure is reported once

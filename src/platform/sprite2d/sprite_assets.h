@@ -29,8 +29,8 @@ class Engine;
 
 struct SpriteDef {
     std::string name;
-    Vec2 size{1, 1};          // world units
-    Vec2 pivot{0.5f, 0.5f};   // the point of the sprite at its object's origin, as a fraction of size
+    Vec2 size{1, 1};         // world units
+    Vec2 pivot{0.5f, 0.5f};  // the point of the sprite at its object's origin, as a fraction of size
     Color color = Color::white();
 };
 

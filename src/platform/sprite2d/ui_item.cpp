@@ -32,7 +32,9 @@ std::optional<int> UIItem::tag_number() const {
     return value;
 }
 
-void UIItem::on_pointer_down() { held_ = true; }
+void UIItem::on_pointer_down() {
+    held_ = true;
+}
 
 void UIItem::on_pointer_up() {
     if (!held_) return;
@@ -40,6 +42,8 @@ void UIItem::on_pointer_up() {
     press();
 }
 
-void UIItem::on_disabled() { held_ = false; }
+void UIItem::on_disabled() {
+    held_ = false;
+}
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 // `target` (default: its own object) with the item as the argument, then `on_pressed` if set. The
 // receiving operation takes an engine::Ref<engine::UIItem>:
 //
-//   void Select_Level(engine::Ref<engine::UIItem> item);   // d.op("Select_Level", &Level_Selection::Select_Level)
+//   void Select_Level(engine::Ref<engine::UIItem> item);   // d.op("Select_Level",
+//   &Level_Selection::Select_Level)
 //
 // The item carries a number in its object's tag ("3"); tag_number() reads it.
 #pragma once

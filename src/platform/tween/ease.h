@@ -12,17 +12,11 @@
 namespace engine::tween {
 
 // Member names are the names scene data and tween arguments use ("easeOutBack", "linear", ...).
-IW_ENUM(EaseType, linear, spring,
-        easeInQuad, easeOutQuad, easeInOutQuad,
-        easeInCubic, easeOutCubic, easeInOutCubic,
-        easeInQuart, easeOutQuart, easeInOutQuart,
-        easeInQuint, easeOutQuint, easeInOutQuint,
-        easeInSine, easeOutSine, easeInOutSine,
-        easeInExpo, easeOutExpo, easeInOutExpo,
-        easeInCirc, easeOutCirc, easeInOutCirc,
-        easeInBack, easeOutBack, easeInOutBack,
-        easeInElastic, easeOutElastic, easeInOutElastic,
-        easeInBounce, easeOutBounce, easeInOutBounce)
+IW_ENUM(EaseType, linear, spring, easeInQuad, easeOutQuad, easeInOutQuad, easeInCubic, easeOutCubic,
+        easeInOutCubic, easeInQuart, easeOutQuart, easeInOutQuart, easeInQuint, easeOutQuint, easeInOutQuint,
+        easeInSine, easeOutSine, easeInOutSine, easeInExpo, easeOutExpo, easeInOutExpo, easeInCirc,
+        easeOutCirc, easeInOutCirc, easeInBack, easeOutBack, easeInOutBack, easeInElastic, easeOutElastic,
+        easeInOutElastic, easeInBounce, easeOutBounce, easeInOutBounce)
 
 // none: play once. loop: restart from the start at each end. pingPong: run back and forth.
 IW_ENUM(LoopType, none, loop, pingPong)

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void register_tween(Registry& registry) { (void)registry; }
+void register_tween(Registry& registry) {
+    (void)registry;
+}
 
 }  // namespace engine

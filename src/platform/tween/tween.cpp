@@ -37,10 +37,22 @@ TweenArgs& TweenArgs::put(TweenArg arg) {
 namespace {
 
 enum Key : uint32_t {
-    kX = 1u << 0, kY = 1u << 1, kZ = 1u << 2,
-    kPosition = 1u << 3, kScale = 1u << 4, kRotation = 1u << 5, kAmount = 1u << 6,
-    kTime = 1u << 7, kSpeed = 1u << 8, kDelay = 1u << 9, kEase = 1u << 10, kLoop = 1u << 11,
-    kOnComplete = 1u << 12, kOnCompleteTarget = 1u << 13, kOnCompleteParams = 1u << 14, kIsLocal = 1u << 15,
+    kX = 1u << 0,
+    kY = 1u << 1,
+    kZ = 1u << 2,
+    kPosition = 1u << 3,
+    kScale = 1u << 4,
+    kRotation = 1u << 5,
+    kAmount = 1u << 6,
+    kTime = 1u << 7,
+    kSpeed = 1u << 8,
+    kDelay = 1u << 9,
+    kEase = 1u << 10,
+    kLoop = 1u << 11,
+    kOnComplete = 1u << 12,
+    kOnCompleteTarget = 1u << 13,
+    kOnCompleteParams = 1u << 14,
+    kIsLocal = 1u << 15,
 };
 
 struct KeyName {
@@ -48,10 +60,22 @@ struct KeyName {
     uint32_t key;
 };
 constexpr KeyName kKeys[] = {
-    {"x", kX}, {"y", kY}, {"z", kZ}, {"position", kPosition}, {"scale", kScale}, {"rotation", kRotation},
-    {"amount", kAmount}, {"time", kTime}, {"speed", kSpeed}, {"delay", kDelay}, {"easeType", kEase},
-    {"loopType", kLoop}, {"onComplete", kOnComplete}, {"onCompleteTarget", kOnCompleteTarget},
-    {"onCompleteParams", kOnCompleteParams}, {"isLocal", kIsLocal},
+    {"x", kX},
+    {"y", kY},
+    {"z", kZ},
+    {"position", kPosition},
+    {"scale", kScale},
+    {"rotation", kRotation},
+    {"amount", kAmount},
+    {"time", kTime},
+    {"speed", kSpeed},
+    {"delay", kDelay},
+    {"easeType", kEase},
+    {"loopType", kLoop},
+    {"onComplete", kOnComplete},
+    {"onCompleteTarget", kOnCompleteTarget},
+    {"onCompleteParams", kOnCompleteParams},
+    {"isLocal", kIsLocal},
 };
 
 constexpr uint32_t kAxes = kX | kY | kZ;
@@ -61,16 +85,22 @@ constexpr uint32_t kTimed = kTime | kDelay | kLoop | kCompletion;
 struct Operation {
     const char* name;
     TweenKind kind;
-    uint32_t keys;   // the arguments it takes
-    uint32_t vector; // the one vector argument that names several axes
+    uint32_t keys;    // the arguments it takes
+    uint32_t vector;  // the one vector argument that names several axes
 };
 
-constexpr Operation kMoveTo{"move_to", TweenKind::MoveTo, kAxes | kPosition | kTimed | kSpeed | kEase | kIsLocal, kPosition};
-constexpr Operation kMoveBy{"move_by", TweenKind::MoveBy, kAxes | kAmount | kTimed | kSpeed | kEase | kIsLocal, kAmount};
-constexpr Operation kScaleTo{"scale_to", TweenKind::ScaleTo, kAxes | kScale | kTimed | kSpeed | kEase, kScale};
-constexpr Operation kRotateTo{"rotate_to", TweenKind::RotateTo, kAxes | kRotation | kTimed | kSpeed | kEase | kIsLocal, kRotation};
-constexpr Operation kRotateBy{"rotate_by", TweenKind::RotateBy, kAxes | kAmount | kTimed | kSpeed | kEase | kIsLocal, kAmount};
-constexpr Operation kShake{"shake_position", TweenKind::ShakePosition, kAxes | kAmount | kTimed | kIsLocal, kAmount};
+constexpr Operation kMoveTo{"move_to", TweenKind::MoveTo,
+                            kAxes | kPosition | kTimed | kSpeed | kEase | kIsLocal, kPosition};
+constexpr Operation kMoveBy{"move_by", TweenKind::MoveBy,
+                            kAxes | kAmount | kTimed | kSpeed | kEase | kIsLocal, kAmount};
+constexpr Operation kScaleTo{"scale_to", TweenKind::ScaleTo, kAxes | kScale | kTimed | kSpeed | kEase,
+                             kScale};
+constexpr Operation kRotateTo{"rotate_to", TweenKind::RotateTo,
+                              kAxes | kRotation | kTimed | kSpeed | kEase | kIsLocal, kRotation};
+constexpr Operation kRotateBy{"rotate_by", TweenKind::RotateBy,
+                              kAxes | kAmount | kTimed | kSpeed | kEase | kIsLocal, kAmount};
+constexpr Operation kShake{"shake_position", TweenKind::ShakePosition, kAxes | kAmount | kTimed | kIsLocal,
+                           kAmount};
 constexpr Operation kPunch{"punch_scale", TweenKind::PunchScale, kAxes | kAmount | kTimed | kEase, kAmount};
 
 const char* key_name(uint32_t key) {
@@ -101,8 +131,8 @@ public:
 private:
     void read(std::string_view key, uint32_t which, const Value& v, Tween& t);
     void warn(std::string_view text) {
-        object_.engine().log().warning(std::string("tween ") + op_.name + " on \"" + object_.name() + "\": " +
-                                       std::string(text));
+        object_.engine().log().warning(std::string("tween ") + op_.name + " on \"" + object_.name() +
+                                       "\": " + std::string(text));
     }
     void wrong_type(std::string_view key, const char* expected, const Value& v) {
         warn("argument \"" + std::string(key) + "\" expects " + expected + ", not " + v.describe());
@@ -116,10 +146,10 @@ private:
 
     GameObject& object_;
     const Operation& op_;
-    Vec3 vector_;                 // from the vector argument
+    Vec3 vector_;  // from the vector argument
     uint8_t vector_axes_ = 0;
     const GameObject* vector_object_ = nullptr;  // the vector argument named an object
-    Vec3 axis_;                   // from "x", "y", "z"
+    Vec3 axis_;                                  // from "x", "y", "z"
     uint8_t axis_mask_ = 0;
     std::string on_complete_;
     Ref<GameObject> on_complete_target_;
@@ -168,9 +198,12 @@ template <class E>
 bool Parser::member(std::string_view key, const Value& v, E& out, const char* what) {
     if (v.kind == Value::Kind::String) {
         std::optional<E> parsed;
-        if constexpr (std::is_same_v<E, EaseType>) parsed = parse_ease_type(v.s);
-        else parsed = parse_loop_type(v.s);
-        if (!parsed) return warn("argument \"" + std::string(key) + "\": unknown " + what + " " + v.describe()), false;
+        if constexpr (std::is_same_v<E, EaseType>)
+            parsed = parse_ease_type(v.s);
+        else
+            parsed = parse_loop_type(v.s);
+        if (!parsed)
+            return warn("argument \"" + std::string(key) + "\": unknown " + what + " " + v.describe()), false;
         out = *parsed;
         return true;
     }
@@ -185,20 +218,30 @@ bool Parser::member(std::string_view key, const Value& v, E& out, const char* wh
 void Parser::read(std::string_view key, uint32_t which, const Value& v, Tween& t) {
     float f = 0;
     switch (which) {
-        case kX: case kY: case kZ: {
+        case kX:
+        case kY:
+        case kZ: {
             const int a = which == kX ? 0 : which == kY ? 1 : 2;
             if (number(key, v, f)) axis_[a] = f, axis_mask_ |= 1u << a;
             return;
         }
-        case kPosition: case kScale: case kRotation: case kAmount: vector_target(key, v); return;
+        case kPosition:
+        case kScale:
+        case kRotation:
+        case kAmount:
+            vector_target(key, v);
+            return;
         case kTime:
             if (!number(key, v, f)) return;
-            if (f < 0) return warn("argument \"" + std::string(key) + "\" must not be negative; the default is kept");
+            if (f < 0)
+                return warn("argument \"" + std::string(key) +
+                            "\" must not be negative; the default is kept");
             t.duration = f;
             return;
         case kSpeed:
             if (!number(key, v, f)) return;
-            if (f < 0) return warn("argument \"" + std::string(key) + "\" must not be negative; \"time\" is used");
+            if (f < 0)
+                return warn("argument \"" + std::string(key) + "\" must not be negative; \"time\" is used");
             t.speed = f;  // 0: not given, "time" holds
             return;
         case kDelay:
@@ -206,8 +249,12 @@ void Parser::read(std::string_view key, uint32_t which, const Value& v, Tween& t
             if (f < 0) return warn("argument \"" + std::string(key) + "\" must not be negative; no delay");
             t.delay = f;
             return;
-        case kEase: member(key, v, t.ease, "ease type"); return;
-        case kLoop: member(key, v, t.loop, "loop type"); return;
+        case kEase:
+            member(key, v, t.ease, "ease type");
+            return;
+        case kLoop:
+            member(key, v, t.loop, "loop type");
+            return;
         case kOnComplete:
             if (v.kind != Value::Kind::String) return wrong_type(key, "an operation name", v);
             on_complete_ = v.s;
@@ -217,21 +264,28 @@ void Parser::read(std::string_view key, uint32_t which, const Value& v, Tween& t
             if (v.kind != Value::Kind::Ref) return wrong_type(key, "an object", v);
             on_complete_target_ = live_object(key, v);
             return;
-        case kOnCompleteParams: on_complete_params_ = v; return;
+        case kOnCompleteParams:
+            on_complete_params_ = v;
+            return;
         case kIsLocal:
-            if (v.kind == Value::Kind::Bool) local_ = v.b;
-            else if (v.kind == Value::Kind::Int && (v.i == 0 || v.i == 1)) local_ = v.i == 1;
-            else wrong_type(key, "true or false", v);
+            if (v.kind == Value::Kind::Bool)
+                local_ = v.b;
+            else if (v.kind == Value::Kind::Int && (v.i == 0 || v.i == 1))
+                local_ = v.i == 1;
+            else
+                wrong_type(key, "true or false", v);
             return;
     }
 }
 
 Vec3 Parser::object_target(const GameObject& source, bool local) const {
     switch (op_.vector) {
-        case kScale: return source.local_scale();
+        case kScale:
+            return source.local_scale();
         case kRotation: {
             Vec3 e = source.euler_angles();
-            if (local && object_.parent()) e = (object_.parent()->rotation().inverse() * source.rotation()).euler_angles();
+            if (local && object_.parent())
+                e = (object_.parent()->rotation().inverse() * source.rotation()).euler_angles();
             return {wrap_degrees(e.x), wrap_degrees(e.y), wrap_degrees(e.z)};
         }
         default: {
@@ -244,9 +298,12 @@ Vec3 Parser::object_target(const GameObject& source, bool local) const {
 bool Parser::parse(const TweenArgs& args, Tween& t) {
     for (const TweenArg& arg : args.entries()) {
         const uint32_t which = lookup(arg.key);
-        if (!which) warn("unknown argument \"" + arg.key + "\"");
-        else if (!(op_.keys & which)) warn("does not take the argument \"" + arg.key + "\"");
-        else read(arg.key, which, arg.value, t);
+        if (!which)
+            warn("unknown argument \"" + arg.key + "\"");
+        else if (!(op_.keys & which))
+            warn("does not take the argument \"" + arg.key + "\"");
+        else
+            read(arg.key, which, arg.value, t);
     }
     if (vector_object_) vector_ = object_target(*vector_object_, local_);
     t.given = vector_;
@@ -279,17 +336,33 @@ bool start(GameObject& object, const Operation& op, const TweenArgs& args) {
     return true;
 }
 
-Tweens* service_of(const GameObject& object) { return object.engine().find_service<Tweens>(); }
+Tweens* service_of(const GameObject& object) {
+    return object.engine().find_service<Tweens>();
+}
 
 }  // namespace
 
-bool move_to(GameObject& object, const TweenArgs& args) { return start(object, kMoveTo, args); }
-bool move_by(GameObject& object, const TweenArgs& args) { return start(object, kMoveBy, args); }
-bool scale_to(GameObject& object, const TweenArgs& args) { return start(object, kScaleTo, args); }
-bool rotate_to(GameObject& object, const TweenArgs& args) { return start(object, kRotateTo, args); }
-bool rotate_by(GameObject& object, const TweenArgs& args) { return start(object, kRotateBy, args); }
-bool shake_position(GameObject& object, const TweenArgs& args) { return start(object, kShake, args); }
-bool punch_scale(GameObject& object, const TweenArgs& args) { return start(object, kPunch, args); }
+bool move_to(GameObject& object, const TweenArgs& args) {
+    return start(object, kMoveTo, args);
+}
+bool move_by(GameObject& object, const TweenArgs& args) {
+    return start(object, kMoveBy, args);
+}
+bool scale_to(GameObject& object, const TweenArgs& args) {
+    return start(object, kScaleTo, args);
+}
+bool rotate_to(GameObject& object, const TweenArgs& args) {
+    return start(object, kRotateTo, args);
+}
+bool rotate_by(GameObject& object, const TweenArgs& args) {
+    return start(object, kRotateBy, args);
+}
+bool shake_position(GameObject& object, const TweenArgs& args) {
+    return start(object, kShake, args);
+}
+bool punch_scale(GameObject& object, const TweenArgs& args) {
+    return start(object, kPunch, args);
+}
 
 void stop(GameObject& object) {
     if (Tweens* s = service_of(object)) s->stop(object);

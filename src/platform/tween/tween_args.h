@@ -18,26 +18,49 @@
 namespace engine::tween {
 
 namespace detail {
-inline Value to_value(const Value& v) { return v; }
-inline Value to_value(bool v) { return Value::of(v); }
-inline Value to_value(const char* v) { return Value::of(v); }
-inline Value to_value(std::string v) { return Value::of(std::move(v)); }
-inline Value to_value(std::string_view v) { return Value::of(std::string(v)); }
-inline Value to_value(Vec2 v) { return Value::of(v); }
-inline Value to_value(Vec3 v) { return Value::of(v); }
-inline Value to_value(GameObject& o) { return Value::reference(&o); }
-inline Value to_value(GameObject* o) { return Value::reference(o); }
-inline Value to_value(Component& c) { return Value::reference(&c); }
-inline Value to_value(Component* c) { return Value::reference(c); }
+inline Value to_value(const Value& v) {
+    return v;
+}
+inline Value to_value(bool v) {
+    return Value::of(v);
+}
+inline Value to_value(const char* v) {
+    return Value::of(v);
+}
+inline Value to_value(std::string v) {
+    return Value::of(std::move(v));
+}
+inline Value to_value(std::string_view v) {
+    return Value::of(std::string(v));
+}
+inline Value to_value(Vec2 v) {
+    return Value::of(v);
+}
+inline Value to_value(Vec3 v) {
+    return Value::of(v);
+}
+inline Value to_value(GameObject& o) {
+    return Value::reference(&o);
+}
+inline Value to_value(GameObject* o) {
+    return Value::reference(o);
+}
+inline Value to_value(Component& c) {
+    return Value::reference(&c);
+}
+inline Value to_value(Component* c) {
+    return Value::reference(c);
+}
 template <class T>
 Value to_value(const Ref<T>& r) {
     return Value::reference(r.get());
 }
 template <class N>
-    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
-Value to_value(N n) {
-    if constexpr (std::is_integral_v<N>) return Value::of(static_cast<int64_t>(n));
-    else return Value::of(static_cast<double>(n));
+requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) Value to_value(N n) {
+    if constexpr (std::is_integral_v<N>)
+        return Value::of(static_cast<int64_t>(n));
+    else
+        return Value::of(static_cast<double>(n));
 }
 template <NamedEnum E>
 Value to_value(E e) {

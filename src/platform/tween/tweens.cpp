@@ -15,9 +15,13 @@ constexpr double kTolerance = 1e-6;
 // A huge frame (or a tiny period) must not spin in the wrap loop or flood the log with completions.
 constexpr int kMaxWrapsPerFrame = 16;
 
-bool has_axis(const Tween& t, int axis) { return (t.axes >> axis) & 1u; }
+bool has_axis(const Tween& t, int axis) {
+    return (t.axes >> axis) & 1u;
+}
 
-bool is_rotation(TweenKind k) { return k == TweenKind::RotateTo || k == TweenKind::RotateBy; }
+bool is_rotation(TweenKind k) {
+    return k == TweenKind::RotateTo || k == TweenKind::RotateBy;
+}
 bool is_position(TweenKind k) {
     return k == TweenKind::MoveTo || k == TweenKind::MoveBy || k == TweenKind::ShakePosition;
 }
@@ -52,9 +56,12 @@ void write_value(GameObject& o, const Tween& t, Vec3 v) {
         for (int a = 0; a < 3; ++a)
             if (!has_axis(t, a)) v[a] = now[a];
     }
-    if (!position) o.set_local_scale(v);
-    else if (t.local) o.set_local_position(v);
-    else o.set_position(v);
+    if (!position)
+        o.set_local_scale(v);
+    else if (t.local)
+        o.set_local_position(v);
+    else
+        o.set_position(v);
 }
 
 }  // namespace
@@ -62,7 +69,9 @@ void write_value(GameObject& o, const Tween& t, Vec3 v) {
 Tweens::Tweens(Engine& engine) : engine_(engine) {}
 Tweens::~Tweens() = default;
 
-void Tweens::add(Tween tween) { tweens_.push_back(std::move(tween)); }
+void Tweens::add(Tween tween) {
+    tweens_.push_back(std::move(tween));
+}
 
 void Tweens::stop(const GameObject& object) {
     for (Tween& t : tweens_)
@@ -84,15 +93,13 @@ int Tweens::count(const GameObject& object) const {
 }
 
 bool Tweens::any_running(const GameObject& object) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) {
-        return !t.ended && !t.paused && t.object.get() == &object;
-    });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return !t.ended && !t.paused && t.object.get() == &object; });
 }
 
 int Tweens::count() const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) {
-        return !t.ended && t.object;
-    }));
+    return static_cast<int>(
+        std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return !t.ended && t.object; }));
 }
 
 void Tweens::on_tween(float dt) {
@@ -140,7 +147,8 @@ void Tweens::advance(Tween& t, uint32_t index, double dt) {
             if (t.loop == LoopType::pingPong) t.forward = !t.forward;
             if (t.completion) due_.push_back(index);
         }
-        t.elapsed = std::clamp(std::fmod(t.elapsed, static_cast<double>(t.duration)), 0.0, double(t.duration));
+        t.elapsed =
+            std::clamp(std::fmod(t.elapsed, static_cast<double>(t.duration)), 0.0, double(t.duration));
     }
     const float p = static_cast<float>(t.elapsed / t.duration);
     apply(t, t.forward ? p : 1 - p);
@@ -158,11 +166,17 @@ void Tweens::begin(Tween& t) {
         switch (t.kind) {
             case TweenKind::MoveTo:
             case TweenKind::ScaleTo:
-            case TweenKind::RotateTo: t.to[a] = t.given[a]; break;
+            case TweenKind::RotateTo:
+                t.to[a] = t.given[a];
+                break;
             case TweenKind::MoveBy:
-            case TweenKind::RotateBy: t.to[a] = now[a] + t.given[a]; break;
+            case TweenKind::RotateBy:
+                t.to[a] = now[a] + t.given[a];
+                break;
             case TweenKind::ShakePosition:
-            case TweenKind::PunchScale: t.to[a] = t.given[a]; break;  // the amplitude, around `from`
+            case TweenKind::PunchScale:
+                t.to[a] = t.given[a];
+                break;  // the amplitude, around `from`
         }
     }
     if (t.speed > 0) t.duration = (t.to - t.from).length() / t.speed;
@@ -182,8 +196,12 @@ void Tweens::apply(Tween& t, float p) {
             write_value(o, t, v);
             return;
         }
-        case TweenKind::PunchScale: write_value(o, t, t.from + t.to * punch_curve(e)); return;
-        default: write_value(o, t, t.from + (t.to - t.from) * e); return;
+        case TweenKind::PunchScale:
+            write_value(o, t, t.from + t.to * punch_curve(e));
+            return;
+        default:
+            write_value(o, t, t.from + (t.to - t.from) * e);
+            return;
     }
 }
 
@@ -201,8 +219,8 @@ void Tweens::send(uint32_t index) {
     Completion& c = *t.completion;
     GameObject* target = c.target.get();
     if (!target) {
-        engine_.log().warning("tween on \"" + t.object->name() + "\": its onCompleteTarget is gone; \"" + c.name +
-                              "\" not sent");
+        engine_.log().warning("tween on \"" + t.object->name() + "\": its onCompleteTarget is gone; \"" +
+                              c.name + "\" not sent");
         return;
     }
     // The handler may start tweens and move tweens_, so nothing of `t` is touched after this copy.

@@ -44,19 +44,19 @@ struct Tween {
     TweenKind kind = TweenKind::MoveTo;
     EaseType ease = kDefaultEase;
     LoopType loop = LoopType::none;
-    uint8_t axes = 0;          // bit 0 x, bit 1 y, bit 2 z: the axes this tween writes
-    bool local = false;        // position and rotation in the parent's space instead of the world's
-    bool began = false;        // the delay is over and the start values are captured
-    bool paused = false;       // the running flag, cleared: it holds where it is
-    bool ended = false;        // finished, stopped or lost its object; removed after the frame
-    bool stopped = false;      // ended by stop(): a completion due in this frame is dropped
-    bool forward = true;       // the direction of a ping-pong
-    Vec3 given;                // the target (to), offset (by) or amplitude (shake, punch) as passed
-    Vec3 from, to;             // captured at the start: the way this tween goes
-    double delay = 0;          // seconds still to wait before the start
+    uint8_t axes = 0;      // bit 0 x, bit 1 y, bit 2 z: the axes this tween writes
+    bool local = false;    // position and rotation in the parent's space instead of the world's
+    bool began = false;    // the delay is over and the start values are captured
+    bool paused = false;   // the running flag, cleared: it holds where it is
+    bool ended = false;    // finished, stopped or lost its object; removed after the frame
+    bool stopped = false;  // ended by stop(): a completion due in this frame is dropped
+    bool forward = true;   // the direction of a ping-pong
+    Vec3 given;            // the target (to), offset (by) or amplitude (shake, punch) as passed
+    Vec3 from, to;         // captured at the start: the way this tween goes
+    double delay = 0;      // seconds still to wait before the start
     float duration = 1;
-    float speed = 0;           // > 0: the duration comes from the distance at the start
-    double elapsed = 0;        // time into the current period
+    float speed = 0;     // > 0: the duration comes from the distance at the start
+    double elapsed = 0;  // time into the current period
     std::unique_ptr<Completion> completion;
 };
 

@@ -21,14 +21,15 @@ const FieldType& FieldTraits<ButtonBinding>::type() {
 }
 
 Value FieldTraits<ButtonBinding>::get(const ButtonBinding& b) {
-    return Value::of_list({FieldTraits<Ref<GameObject>>::get(b.object), Value::of(b.component), Value::of(b.operation),
-                           b.argument});
+    return Value::of_list({FieldTraits<Ref<GameObject>>::get(b.object), Value::of(b.component),
+                           Value::of(b.operation), b.argument});
 }
 
 bool FieldTraits<ButtonBinding>::set(ButtonBinding& out, const Value& v) {
     if (v.kind != Value::Kind::List || v.list.size() < 3 || v.list.size() > 4) return false;
     ButtonBinding b;
-    if (!FieldTraits<Ref<GameObject>>::set(b.object, v.list[0]) || !FieldTraits<std::string>::set(b.component, v.list[1]) ||
+    if (!FieldTraits<Ref<GameObject>>::set(b.object, v.list[0]) ||
+        !FieldTraits<std::string>::set(b.component, v.list[1]) ||
         !FieldTraits<std::string>::set(b.operation, v.list[2]))
         return false;
     if (v.list.size() == 4 && !FieldTraits<Value>::set(b.argument, v.list[3])) return false;
@@ -41,7 +42,9 @@ void Button::describe(Describe<Button>& d) {
     d.op("click", &Button::click);
 }
 
-void Button::on_created() { install_pointer_events(engine()); }
+void Button::on_created() {
+    install_pointer_events(engine());
+}
 
 void Button::click() {
     if (!interactable) return;

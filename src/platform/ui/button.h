@@ -2,7 +2,8 @@
 // names an object, a component type on it, one of that type's registered operations and an optional
 // argument; scene data writes them as
 //
-//   "onClick": [ { "object": "levels", "component": "LevelsSceneScript", "operation": "LoadLevels", "argument": 5 },
+//   "onClick": [ { "object": "levels", "component": "LevelsSceneScript", "operation": "LoadLevels",
+//   "argument": 5 },
 //                { "object": "ui", "component": "ButtonsRaycasting", "operation": "clickss" } ]
 //
 // A click on a button that is not interactable does nothing. Pointer press and release still reach

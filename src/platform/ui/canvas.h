@@ -14,7 +14,8 @@ struct ScreenRect;
 class Canvas : public Component {
 public:
     int sortOrder = 0;
-    Vec2 referenceSize;  // reference pixels [w, h]; [0, 0] (or any non-positive part): screen pixels as they are
+    Vec2 referenceSize;  // reference pixels [w, h]; [0, 0] (or any non-positive part): screen pixels as they
+                         // are
 
     // Screen pixels per reference pixel.
     float scale_factor() const;

@@ -89,10 +89,17 @@ private:
 
 void send(Engine& engine, GameObject& target, Hook hook) {
     switch (hook) {
-        case kHookPointerDown: engine.dispatch(target, hook, "on_pointer_down", [](Component& c) { c.on_pointer_down(); }); break;
-        case kHookPointerDrag: engine.dispatch(target, hook, "on_pointer_drag", [](Component& c) { c.on_pointer_drag(); }); break;
-        case kHookPointerUp: engine.dispatch(target, hook, "on_pointer_up", [](Component& c) { c.on_pointer_up(); }); break;
-        default: break;
+        case kHookPointerDown:
+            engine.dispatch(target, hook, "on_pointer_down", [](Component& c) { c.on_pointer_down(); });
+            break;
+        case kHookPointerDrag:
+            engine.dispatch(target, hook, "on_pointer_drag", [](Component& c) { c.on_pointer_drag(); });
+            break;
+        case kHookPointerUp:
+            engine.dispatch(target, hook, "on_pointer_up", [](Component& c) { c.on_pointer_up(); });
+            break;
+        default:
+            break;
     }
 }
 
@@ -130,9 +137,13 @@ PointerEvents::PointerEvents(Engine& engine)
     };
 }
 
-PointerEvents& install_pointer_events(Engine& engine) { return engine.service<PointerEvents>(); }
+PointerEvents& install_pointer_events(Engine& engine) {
+    return engine.service<PointerEvents>();
+}
 
-bool ui_click(Engine& engine, std::string_view object_name) { return click_named(engine, object_name, ""); }
+bool ui_click(Engine& engine, std::string_view object_name) {
+    return click_named(engine, object_name, "");
+}
 
 GameObject* PointerEvents::ui_target_at(Vec2 screen) const {
     std::vector<Canvas*> canvases = engine_.find_components<Canvas>();
@@ -184,7 +195,8 @@ void PointerEvents::on_pointer_events() {
 void PointerEvents::press(int pointer, Vec2 screen) {
     Focus focus(input_.state(), pointer);
     Press& slot = presses_[pointer];
-    if (slot.target) send(engine_, *slot.target, kHookPointerUp);  // a release we never saw: end that press first
+    if (slot.target)
+        send(engine_, *slot.target, kHookPointerUp);  // a release we never saw: end that press first
     GameObject* target = ui_target_at(screen);
     slot.ui = target != nullptr;
     if (slot.ui) input_.state().claim_pointer(pointer);  // the widget's, not a tap on the world
@@ -273,7 +285,8 @@ GameObject* PointerEvents::pick_3d(Vec2 screen, const Camera& camera) const {
     // Out to the far plane: farther along the slanted rays near the screen's edges.
     float along = std::max(Vec3::dot(ray.direction, camera.object().forward()), 1e-3f);
     RaycastHit hit;
-    if (!physics->ray_cast(ray.origin, ray.direction, hit, (camera.far - camera.near) / along, kDefaultRaycastLayers))
+    if (!physics->ray_cast(ray.origin, ray.direction, hit, (camera.far - camera.near) / along,
+                           kDefaultRaycastLayers))
         return nullptr;
     return hit.object.get();
 }

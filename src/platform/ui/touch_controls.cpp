@@ -13,7 +13,9 @@ namespace engine {
 
 // --- TouchControl --------------------------------------------------------------------------------
 
-InputState& TouchControl::input() const { return engine().service<Input>().state(); }
+InputState& TouchControl::input() const {
+    return engine().service<Input>().state();
+}
 
 float TouchControl::reference_scale() const {
     const UiRect* rect = get_component<UiRect>();
@@ -110,7 +112,9 @@ void LookPad::touch_began(const InputState::Pointer& p) {
     update();
 }
 
-void LookPad::touch_held(const InputState::Pointer&) { update(); }
+void LookPad::touch_held(const InputState::Pointer&) {
+    update();
+}
 
 void LookPad::touch_ended(const InputState::Pointer& p) {
     for (int& f : fingers_)
@@ -160,11 +164,17 @@ void TouchButton::describe(Describe<TouchButton>& d) {
         .field("held", &TouchButton::held);
 }
 
-void TouchButton::touch_began(const InputState::Pointer& p) { set_finger(p.id, true); }
+void TouchButton::touch_began(const InputState::Pointer& p) {
+    set_finger(p.id, true);
+}
 
-void TouchButton::touch_held(const InputState::Pointer& p) { set_finger(p.id, inside(p.position)); }
+void TouchButton::touch_held(const InputState::Pointer& p) {
+    set_finger(p.id, inside(p.position));
+}
 
-void TouchButton::touch_ended(const InputState::Pointer& p) { set_finger(p.id, false); }
+void TouchButton::touch_ended(const InputState::Pointer& p) {
+    set_finger(p.id, false);
+}
 
 void TouchButton::set_finger(int id, bool on) {
     if (id < 0 || id >= InputState::kMaxPointers) return;

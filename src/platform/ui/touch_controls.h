@@ -78,7 +78,7 @@ public:
     std::string horizontalAxis = "Mouse X";
     std::string verticalAxis = "Mouse Y";
     std::string scrollAxis = "Mouse ScrollWheel";
-    Vec2 sensitivity{0.1f, 0.1f};  // axis units per reference pixel dragged in one frame (x, y)
+    Vec2 sensitivity{0.1f, 0.1f};     // axis units per reference pixel dragged in one frame (x, y)
     float pinchSensitivity = 0.005f;  // scroll units per reference pixel the two fingers spread apart
 
     static void describe(Describe<LookPad>& d);

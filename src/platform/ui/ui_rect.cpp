@@ -14,7 +14,9 @@ void UiRect::describe(Describe<UiRect>& d) {
         .field("size", &UiRect::size);
 }
 
-Canvas* UiRect::canvas() const { return object().get_component_in_parent<Canvas>(); }
+Canvas* UiRect::canvas() const {
+    return object().get_component_in_parent<Canvas>();
+}
 
 ScreenRect UiRect::screen_rect() const {
     const Canvas* c = canvas();
@@ -22,9 +24,12 @@ ScreenRect UiRect::screen_rect() const {
     ScreenRect parent;
     const UiRect* above = object().parent() ? object().parent()->get_component_in_parent<UiRect>() : nullptr;
     // The canvas's own object, and anything above it, is the screen: only rects inside the canvas nest.
-    if (above && c && (&above->object() == &c->object() || !above->object().is_child_of(c->object()))) above = nullptr;
-    if (above) parent = above->screen_rect();
-    else if (c) parent = c->screen_rect();
+    if (above && c && (&above->object() == &c->object() || !above->object().is_child_of(c->object())))
+        above = nullptr;
+    if (above)
+        parent = above->screen_rect();
+    else if (c)
+        parent = c->screen_rect();
     else {
         const Application& app = engine().app();
         parent = {{0, 0}, {static_cast<float>(app.screen_width()), static_cast<float>(app.screen_height())}};

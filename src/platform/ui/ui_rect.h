@@ -18,15 +18,17 @@ struct ScreenRect {
     Vec2 max() const { return min + size; }
     Vec2 center() const { return min + size * 0.5f; }
     // Left and bottom edges inside, right and top edges outside, so two touching rects never share a point.
-    bool contains(Vec2 p) const { return p.x >= min.x && p.x < min.x + size.x && p.y >= min.y && p.y < min.y + size.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.x < min.x + size.x && p.y >= min.y && p.y < min.y + size.y;
+    }
 };
 
 class UiRect : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 position;         // reference pixels from the anchor point to the pivot
-    Vec2 size{100, 100};   // reference pixels
+    Vec2 position;        // reference pixels from the anchor point to the pivot
+    Vec2 size{100, 100};  // reference pixels
 
     // Where the widget is on the screen now (its object's local scale stretches it about the pivot).
     // Without a canvas above it, reference pixels are screen pixels and the parent is the screen.

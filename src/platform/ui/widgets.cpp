@@ -9,9 +9,12 @@ void Text::describe(Describe<Text>& d) {
 }
 
 void Image::describe(Describe<Image>& d) {
-    d.field("color", &Image::color).field("sprite", &Image::sprite).field("raycastTarget", &Image::raycastTarget);
+    d.field("color", &Image::color)
+        .field("sprite", &Image::sprite)
+        .field("raycastTarget", &Image::raycastTarget);
     d.property<bool>(
-        "enabled", [](const Image& i) { return i.enabled(); }, [](Image& i, const bool& on) { i.set_enabled(on); });
+        "enabled", [](const Image& i) { return i.enabled(); },
+        [](Image& i, const bool& on) { i.set_enabled(on); });
 }
 
 void InputField::describe(Describe<InputField>& d) {

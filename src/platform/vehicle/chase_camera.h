@@ -14,10 +14,10 @@ class GameObject;
 class ChaseCamera : public Component {
 public:
     Ref<GameObject> target;
-    float distance = 7;      // m behind the target
-    float height = 2.6f;     // m above it
-    float lookHeight = 1;    // m above the target's origin the camera looks at
-    float follow = 6;        // 1/s: how fast it closes on its place
+    float distance = 7;    // m behind the target
+    float height = 2.6f;   // m above it
+    float lookHeight = 1;  // m above the target's origin the camera looks at
+    float follow = 6;      // 1/s: how fast it closes on its place
 
     static void describe(Describe<ChaseCamera>& d);
     // Where the camera wants to be for the target's present placement.

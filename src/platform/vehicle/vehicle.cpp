@@ -106,7 +106,9 @@ void Vehicle::drive(float throttle_value, float brake_value, float steer_value) 
                std::clamp(steer_value, -1.0f, 1.0f)};
 }
 
-void Vehicle::release() { scripted_ = false; }
+void Vehicle::release() {
+    scripted_ = false;
+}
 
 float Vehicle::suspension_length(int i) const {
     if (!rig_ || i < 0 || i >= rig_->car->getNumWheels()) return suspensionRestLength;
@@ -114,7 +116,8 @@ float Vehicle::suspension_length(int i) const {
 }
 
 bool Vehicle::wheel_on_ground(int i) const {
-    return rig_ && i >= 0 && i < rig_->car->getNumWheels() && rig_->car->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    return rig_ && i >= 0 && i < rig_->car->getNumWheels() &&
+           rig_->car->getWheelInfo(i).m_raycastInfo.m_isInContact;
 }
 
 void Vehicle::warn_once(const std::string& what) {
@@ -170,15 +173,16 @@ bool Vehicle::ready() {
     if (wheels.size() != kWheels || std::any_of(wheels.begin(), wheels.end(), [&](const Ref<GameObject>& w) {
             return !w || w.get()->parent() != &object();
         })) {
-        warn_once("needs four wheels (front left, front right, rear left, rear right), children of its object");
+        warn_once(
+            "needs four wheels (front left, front right, rear left, rear right), children of its object");
         return false;
     }
     for (const Limit& l : kLimits) {
         float& v = this->*l.field;
         const float fixed = std::isfinite(v) ? std::clamp(v, l.lo, l.hi) : l.lo;
         if (fixed != v) {
-            warn_once(std::string(l.name) + " " + std::to_string(v) + " is outside " + std::to_string(l.lo) + " .. " +
-                      std::to_string(l.hi) + "; using " + std::to_string(fixed));
+            warn_once(std::string(l.name) + " " + std::to_string(v) + " is outside " + std::to_string(l.lo) +
+                      " .. " + std::to_string(l.hi) + "; using " + std::to_string(fixed));
             v = fixed;
         }
     }
@@ -201,8 +205,9 @@ bool Vehicle::ready() {
         GameObject& w = *wheels[static_cast<size_t>(i)].get();
         models_.push_back({w.local_position(), w.local_rotation()});
         const Vec3 mount = w.local_position() + Vec3::up() * suspensionRestLength;
-        btWheelInfo& info = rig->car->addWheel(physics_detail::to_bt(mount), btVector3(0, -1, 0),
-                                               btVector3(-1, 0, 0), suspensionRestLength, wheelRadius, tuning, i < 2);
+        btWheelInfo& info =
+            rig->car->addWheel(physics_detail::to_bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                               suspensionRestLength, wheelRadius, tuning, i < 2);
         info.m_rollInfluence = rollInfluence;
     }
     rb->setActivationState(DISABLE_DEACTIVATION);  // the car must answer its pedals at once
@@ -327,6 +332,8 @@ void Vehicle::place_wheels() {
     }
 }
 
-void Vehicle::on_disabled() { on_side_for_ = 0; }
+void Vehicle::on_disabled() {
+    on_side_for_ = 0;
+}
 
 }  // namespace engine

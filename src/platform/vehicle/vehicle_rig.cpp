@@ -28,8 +28,9 @@ public:
         return ClosestConvexResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
-        const btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normal_in_world
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const btVector3 back = (m_convexFromWorld - m_convexToWorld).normalized();
         if (n.dot(back) < kMinGroundCos) return 1;
         return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);

@@ -1,8 +1,8 @@
 // Private to the vehicle folder: the Bullet raycast vehicle behind Vehicle.
 #pragma once
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <memory>
 #include <vector>
 
