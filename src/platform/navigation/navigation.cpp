@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "core/engine.h"
 #include "navigation/nav_internal.h"
@@ -194,8 +195,15 @@ bool State::install(BakedMesh& baked) {
     if (!params_consistent(baked.params, baked.tiles.size())) return false;
     mesh.reset(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(&baked.params))) return drop(), false;
+    std::set<std::pair<int, int>> placed;
     for (TileBlob& t : baked.tiles) {
         if (!tile_consistent(t.data, baked.params.maxPolys)) return drop(), false;
+        // The tile sits where the file says, once: the bake lays one layer of tiles on a grid.
+        dtMeshHeader h;
+        std::memcpy(&h, t.data.data(), sizeof h);
+        if (h.x != t.x || h.y != t.y || h.layer != 0 || t.x < 0 || t.y < 0 || t.x >= baked.params.maxTiles ||
+            t.y >= baked.params.maxTiles || !placed.insert({t.x, t.y}).second)
+            return drop(), false;
         const int size = static_cast<int>(t.data.size());
         auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
         if (!data) return drop(), false;
