@@ -105,6 +105,9 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    template <class>
+    friend class Watched;
+    void note_field_change() const;  // a watched field was written (see core/watched.h)
 
     GameObject* object_ = nullptr;
     const TypeDesc* type_ = nullptr;

@@ -23,6 +23,10 @@ void GameObject::note_change() const {
     engine_->changed_objects_.push_back(const_cast<GameObject*>(this));
 }
 
+void Component::note_field_change() const {
+    if (object_) object_->note_change();
+}
+
 void GameObject::set_layer(int layer) {
     if (layer < 0 || layer > 31) {
         engine_->log().warning("\"" + name_ + "\": layer " + std::to_string(layer) +

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/field_types.h"
+#include "core/watched.h"
 
 namespace engine {
 
@@ -74,13 +75,28 @@ public:
         static_assert(std::is_base_of_v<C, T>, "the field must belong to the described class or a base");
         FieldDesc f;
         f.name = name;
-        f.type = &FieldTraits<F>::type();
-        f.get = [member](const Component& c) {
-            return FieldTraits<F>::get(static_cast<const T&>(c).*member);
-        };
-        f.set = [member](Component& c, const Value& v) {
-            return FieldTraits<F>::set(static_cast<T&>(c).*member, v);
-        };
+        if constexpr (IsWatched<F>::value) {
+            using V = typename F::value_type;
+            f.type = &FieldTraits<V>::type();
+            f.get = [member](const Component& c) {
+                return FieldTraits<V>::get((static_cast<const T&>(c).*member).get());
+            };
+            f.set = [member](Component& c, const Value& v) {
+                F& field = static_cast<T&>(c).*member;
+                V value = field.get();
+                if (!FieldTraits<V>::set(value, v)) return false;
+                field = value;
+                return true;
+            };
+        } else {
+            f.type = &FieldTraits<F>::type();
+            f.get = [member](const Component& c) {
+                return FieldTraits<F>::get(static_cast<const T&>(c).*member);
+            };
+            f.set = [member](Component& c, const Value& v) {
+                return FieldTraits<F>::set(static_cast<T&>(c).*member, v);
+            };
+        }
         f.address = [member](const Component& c) -> const void* {
             return &(static_cast<const T&>(c).*member);
         };
