@@ -13,6 +13,7 @@
 // has started; within one step, components run in the execution order of their types (lower first,
 // see TypeDesc::execution_order), then in creation order.
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,7 +68,8 @@ public:
     bool is_active_and_enabled() const { return (state_ & kLive) != 0; }
     bool started() const { return started_; }
 
-    // True when this component overrides the hook (a base hook clears its bit the first time it runs).
+    // True when this component takes part in frames and implements the hook: its type's hooks are
+    // known when it is attached (implemented_hooks), and a base hook clears its bit should it run.
     bool wants(Hook hook) const { return (state_ & (kLive | hook)) == (kLive | hook); }
 
     // Timed routines, stopped when the object is destroyed or deactivated.
@@ -116,11 +118,90 @@ private:
     uint64_t serial_ = 0;  // creation order
     size_t index_ = 0;     // in the engine's list of components
     uint8_t listed_ = 0;   // bit per hook list it is in (or waiting to join)
+    // Its place in each hook list it is in, so leaving costs nothing however long the list is:
+    // an index into the list's items, or (with kIncomingSlot) into the entries waiting to join.
+    static constexpr uint32_t kIncomingSlot = 1u << 31;
+    uint32_t hook_slot_[3] = {};
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool start_queued_ = false;
     bool destroyed_ = false;
 };
+
+// The hooks T implements, known from its type: &T::on_frame names the nearest class that declares
+// on_frame, so it has Component's type only when no class between T and Component overrides it. A
+// hook that cannot be named from here (declared private or protected on the way, or ambiguous)
+// counts as implemented; should it be the base version after all, it clears its bit when it runs.
+template <class T>
+constexpr uint32_t implemented_hooks() {
+    using Plain = void (Component::*)();
+    using Contact = void (Component::*)(Collider&);
+    uint32_t hooks = 0;
+    auto mark = [&hooks](bool inherited, Hook hook) {
+        if (!inherited) hooks |= hook;
+    };
+    mark(
+        requires {
+            { &T::on_physics_step } -> std::same_as<Plain>;
+        },
+        kHookPhysicsStep);
+    mark(
+        requires {
+            { &T::on_frame } -> std::same_as<Plain>;
+        },
+        kHookFrame);
+    mark(
+        requires {
+            { &T::on_late_frame } -> std::same_as<Plain>;
+        },
+        kHookLateFrame);
+    mark(
+        requires {
+            { &T::on_trigger_enter } -> std::same_as<Contact>;
+        },
+        kHookTriggerEnter);
+    mark(
+        requires {
+            { &T::on_trigger_stay } -> std::same_as<Contact>;
+        },
+        kHookTriggerStay);
+    mark(
+        requires {
+            { &T::on_trigger_exit } -> std::same_as<Contact>;
+        },
+        kHookTriggerExit);
+    mark(
+        requires {
+            { &T::on_collision_enter } -> std::same_as<void (Component::*)(Collision&)>;
+        },
+        kHookCollisionEnter);
+    mark(
+        requires {
+            { &T::on_pointer_down } -> std::same_as<Plain>;
+        },
+        kHookPointerDown);
+    mark(
+        requires {
+            { &T::on_pointer_drag } -> std::same_as<Plain>;
+        },
+        kHookPointerDrag);
+    mark(
+        requires {
+            { &T::on_pointer_up } -> std::same_as<Plain>;
+        },
+        kHookPointerUp);
+    mark(
+        requires {
+            { &T::on_root_motion } -> std::same_as<Plain>;
+        },
+        kHookRootMotion);
+    mark(
+        requires {
+            { &T::on_ik } -> std::same_as<void (Component::*)(int)>;
+        },
+        kHookIk);
+    return hooks;
+}
 
 }  // namespace engine

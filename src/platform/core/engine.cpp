@@ -1,6 +1,7 @@
 #include "core/engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <unordered_set>
 
@@ -98,6 +99,8 @@ Component& Engine::attach(GameObject& object, std::unique_ptr<Component> compone
     Component& c = *component;
     c.object_ = &object;
     c.type_ = type;
+    // Hooks the type does not implement are never listed for this component.
+    if (type) c.state_ &= type->hooks | ~static_cast<uint32_t>(kHookAll);
     c.serial_ = next_component_serial_++;
     c.index_ = components_.size();
     object.components_.push_back(std::move(component));
@@ -285,16 +288,10 @@ void Engine::remove_destroyed() {
     std::sort(sweep_stack_.begin(), sweep_stack_.end(), by_serial);
     sweep_stack_.erase(std::unique(sweep_stack_.begin(), sweep_stack_.end()), sweep_stack_.end());
     std::sort(doomed_.begin(), doomed_.end(), by_serial);
+    // Careful: this takes the destroyed components out of the hook lists; it must come before any
+    // of them is freed.
     for (GameObject* o : sweep_stack_) forget_components(*o);
     for (GameObject* o : doomed_) forget_components(*o);
-    // Careful: the hook lists still point at the destroyed components; clear them before any is freed.
-    for (int l = 0; l < kListCount; ++l) {
-        HookList& list = hook_lists_[l];
-        if (!list.holes) continue;
-        auto gone = [](Component* c) { return c && c->destroyed_; };
-        std::replace_if(list.items.begin(), list.items.end(), gone, nullptr);
-        std::erase_if(list.incoming, gone);
-    }
     for (GameObject* o : sweep_stack_) {
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
         std::erase_if(o->children_, [](GameObject* c) { return c->destroyed_; });
@@ -321,8 +318,7 @@ void Engine::forget_components(GameObject& o) {
         if (!c->destroyed_ || components_[c->index_] != c.get()) continue;
         components_[c->index_] = nullptr;
         ++component_holes_;
-        for (int l = 0; l < kListCount; ++l)
-            if (c->listed_ & (1u << l)) hook_lists_[l].holes = true;
+        for (int l = 0; l < kListCount; ++l) unlist(*c, static_cast<HookListIndex>(l));
     }
 }
 
@@ -462,27 +458,37 @@ void Engine::apply_pending_scene() {
 
 // --- The frame -------------------------------------------------------------------------------------
 
-void Engine::prepare(HookList& list) {
+void Engine::prepare(HookListIndex index) {
+    static_assert(sizeof(Component::hook_slot_) / sizeof(uint32_t) == kListCount);
     if (hook_order_version_ != registry_.order_version()) {
         // An execution order changed: every list is sorted again (rare: data sets orders at start).
         hook_order_version_ = registry_.order_version();
-        for (HookList& l : hook_lists_) {
-            l.holes = true;
-            l.incoming.insert(l.incoming.end(), l.items.begin(), l.items.end());
-            l.items.clear();
+        for (int l = 0; l < kListCount; ++l) {
+            HookList& other = hook_lists_[l];
+            for (Component* c : other.items)
+                if (c) {
+                    c->hook_slot_[l] =
+                        Component::kIncomingSlot | static_cast<uint32_t>(other.incoming.size());
+                    other.incoming.push_back(c);
+                }
+            other.items.clear();
+            other.holes = 0;
+            other.first_hole = SIZE_MAX;
         }
     }
-    if (list.holes) {
-        std::erase(list.items, nullptr);
-        list.holes = false;
+    HookList& list = hook_lists_[index];
+    if (list.incoming_holes > 0) {
+        std::erase(list.incoming, nullptr);
+        list.incoming_holes = 0;
     }
-    if (list.incoming.empty()) return;
+    // A few holes cost a pass one test each; squeezing them out moves the rest of the list.
+    const bool squeeze = list.holes > 0 && list.holes * 4 >= list.items.size();
+    if (list.incoming.empty() && !squeeze) return;
     auto before = [](const Component* a, const Component* b) {
         const int oa = a->type_ ? a->type_->execution_order : 0,
                   ob = b->type_ ? b->type_->execution_order : 0;
         return oa != ob ? oa < ob : a->serial_ < b->serial_;
     };
-    std::erase(list.incoming, nullptr);
     // A scene load starts tens of thousands at once: sort on keys read once, not through pointers.
     if (!std::is_sorted(list.incoming.begin(), list.incoming.end(), before)) {
         hook_keys_.clear();
@@ -498,29 +504,77 @@ void Engine::prepare(HookList& list) {
         });
         for (size_t i = 0; i < hook_keys_.size(); ++i) list.incoming[i] = hook_keys_[i].component;
     }
-    list.scratch.resize(list.items.size() + list.incoming.size());
-    std::merge(list.items.begin(), list.items.end(), list.incoming.begin(), list.incoming.end(),
-               list.scratch.begin(), before);
-    list.items.swap(list.scratch);
+    // Only the tail from where the first newcomer goes is rewritten (newcomers are mostly the newest,
+    // so it is found from the end), or from the first hole when holes are squeezed out.
+    size_t from = list.items.size();
+    if (!list.incoming.empty()) {
+        const Component* first = list.incoming.front();
+        while (from > 0 && (!list.items[from - 1] || before(first, list.items[from - 1]))) --from;
+    }
+    if (squeeze) from = std::min(from, list.first_hole);
+    list.scratch.clear();
+    size_t dropped = 0;
+    auto in = list.incoming.begin();
+    for (size_t i = from; i < list.items.size(); ++i) {
+        Component* c = list.items[i];
+        if (!c) {
+            ++dropped;
+            continue;
+        }
+        while (in != list.incoming.end() && before(*in, c)) list.scratch.push_back(*in++);
+        list.scratch.push_back(c);
+    }
+    list.scratch.insert(list.scratch.end(), in, list.incoming.end());
     list.incoming.clear();
+    list.items.resize(from);
+    list.items.insert(list.items.end(), list.scratch.begin(), list.scratch.end());
+    for (size_t i = from; i < list.items.size(); ++i)
+        list.items[i]->hook_slot_[index] = static_cast<uint32_t>(i);
+    list.holes -= dropped;
+    if (list.holes == 0) list.first_hole = SIZE_MAX;  // otherwise the first hole lies before `from`
+}
+
+// Takes c out of one hook list: a store into its slot, whatever the length of the list.
+void Engine::unlist(Component& c, HookListIndex index) {
+    const auto bit = static_cast<uint8_t>(1u << index);
+    if (!(c.listed_ & bit)) return;
+    c.listed_ &= static_cast<uint8_t>(~bit);
+    HookList& list = hook_lists_[index];
+    const uint32_t slot = c.hook_slot_[index];
+    if (slot & Component::kIncomingSlot) {
+        const uint32_t at = slot & ~Component::kIncomingSlot;
+        assert(at < list.incoming.size() && list.incoming[at] == &c);
+        list.incoming[at] = nullptr;
+        // A list that gets no pass (physics at time scale 0) must not fill up with holes.
+        if (++list.incoming_holes * 2 > list.incoming.size()) squeeze_incoming(index);
+        return;
+    }
+    assert(slot < list.items.size() && list.items[slot] == &c);
+    list.items[slot] = nullptr;
+    ++list.holes;
+    list.first_hole = std::min<size_t>(list.first_hole, slot);
+}
+
+void Engine::squeeze_incoming(HookListIndex index) {
+    HookList& list = hook_lists_[index];
+    std::erase(list.incoming, nullptr);
+    for (size_t i = 0; i < list.incoming.size(); ++i)
+        list.incoming[i]->hook_slot_[index] = Component::kIncomingSlot | static_cast<uint32_t>(i);
+    list.incoming_holes = 0;
 }
 
 void Engine::run_hook(HookListIndex index, Hook hook, const char* where, void (Component::*fn)()) {
+    prepare(index);
     HookList& list = hook_lists_[index];
-    prepare(list);
     // Careful: hooks may disable, destroy or add components while we walk. Entries stay until the
-    // next pass, and components started later join then; a component that turns out not to have
-    // the hook (the base hook cleared its bit) leaves the list.
+    // sweep at the end of the frame, and components started later join at the next pass; one that
+    // turns out not to have the hook after all (the base hook cleared its bit) leaves at once.
     const size_t count = list.items.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list.items[i];
         if (!c || !c->wants(hook) || !c->started_) continue;
         guard(c, where, [&] { (c->*fn)(); });
-        if (list.items[i] == c && !(c->state_ & hook)) {
-            list.items[i] = nullptr;
-            c->listed_ &= static_cast<uint8_t>(~(1u << index));
-            list.holes = true;
-        }
+        if (list.items[i] == c && !(c->state_ & hook)) unlist(*c, index);
     }
 }
 
@@ -544,8 +598,10 @@ void Engine::run_start_hooks() {
         static constexpr Hook kListed[kListCount] = {kHookPhysicsStep, kHookFrame, kHookLateFrame};
         for (int l = 0; l < kListCount; ++l)
             if ((c->state_ & kListed[l]) && !(c->listed_ & (1u << l))) {
+                HookList& list = hook_lists_[l];
                 c->listed_ |= static_cast<uint8_t>(1u << l);
-                hook_lists_[l].incoming.push_back(c);
+                c->hook_slot_[l] = Component::kIncomingSlot | static_cast<uint32_t>(list.incoming.size());
+                list.incoming.push_back(c);
             }
         guard(c, "on_start", [&] { c->on_start(); });
     }

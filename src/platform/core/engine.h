@@ -234,13 +234,18 @@ private:
         }
     };
     // The components that implement one per-frame hook, in execution order (type order, then
-    // creation). Components join when they start and leave when they turn out not to implement it
-    // or are removed; a pass skips entries that are not live at the moment it reaches them.
+    // creation). Components join when they start (only those whose type implements the hook) and
+    // leave when they are removed or turn out not to implement it after all; a pass skips entries
+    // that are not live at the moment it reaches them. Each listed component knows its slot
+    // (Component::hook_slot_), so leaving is one store; the hole is squeezed out later by a pass that
+    // rewrites that part of the list anyway, or once holes are a quarter of it.
     struct HookList {
-        std::vector<Component*> items;     // null: left during a pass, compacted before the next
-        std::vector<Component*> incoming;  // started since the last pass
+        std::vector<Component*> items;     // null: left
+        std::vector<Component*> incoming;  // started since the last pass; null: left again
         std::vector<Component*> scratch;   // merge buffer, kept for its capacity
-        bool holes = false;
+        size_t holes = 0;                  // null entries in items
+        size_t first_hole = SIZE_MAX;      // the lowest of them
+        size_t incoming_holes = 0;
     };
     enum HookListIndex { kListPhysics, kListFrame, kListLate, kListCount };
     struct HookKey {
@@ -261,7 +266,9 @@ private:
     void mark_destroyed(GameObject& object);
     void remove_destroyed();
     void run_hook(HookListIndex list, Hook hook, const char* where, void (Component::*fn)());
-    void prepare(HookList& list);
+    void prepare(HookListIndex index);
+    void unlist(Component& c, HookListIndex index);
+    void squeeze_incoming(HookListIndex index);
     void forget_components(GameObject& o);
     void free_object(GameObject& o);
     void run_start_hooks();

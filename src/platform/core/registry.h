@@ -59,6 +59,8 @@ struct TypeDesc {
     // Within every pass of hooks, components of a type with a lower number run first (ties in
     // creation order). Set from data through Registry::set_execution_order.
     int execution_order = 0;
+    // The hooks the type implements (see implemented_hooks); its components join only those lists.
+    uint32_t hooks = kHookAll;
 
     const FieldDesc* field(std::string_view n) const;
     const OpDesc* op(std::string_view n) const;
@@ -215,6 +217,7 @@ public:
         auto desc = std::make_unique<TypeDesc>();
         desc->name = name.empty() ? readable_type_name(typeid(T)) : std::move(name);
         desc->type = typeid(T);
+        desc->hooks = implemented_hooks<T>();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             desc->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         desc->is_instance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
