@@ -154,6 +154,32 @@ void BM_InstantiateDestroy10_InScene(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateDestroy10_InScene)->Arg(200)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+struct Stepper : Component {
+    int steps = 0;
+    void on_physics_step() override { ++steps; }
+};
+
+// As above, but in a pause (time scale 0, so no physics step) among Arg components with a
+// physics-step hook, and the copy's components have one too: they join that hook's list when they
+// start and leave it when destroyed, a frame later, without a pass in between.
+void BM_InstantiateDestroy10_Paused_AmongStepped(benchmark::State& state) {
+    Engine e;
+    quiet(e);
+    for (int i = 0; i < state.range(0); ++i) e.create_object("crate").add_component<Stepper>();
+    GameObject& tpl = e.create_template("drone");
+    tpl.add_component<Stepper>();
+    for (int i = 0; i < 9; ++i) e.create_object("part", &tpl).add_component<Stepper>();
+    e.run_frames(2);
+    e.time().set_time_scale(0);
+    for (auto _ : state) {
+        GameObject& copy = e.instantiate(tpl);
+        e.step_frame();  // its components start
+        e.destroy(copy);
+        e.step_frame();
+    }
+}
+BENCHMARK(BM_InstantiateDestroy10_Paused_AmongStepped)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // --- routines ----------------------------------------------------------------------------------
 
 struct Sleeper : Component {
