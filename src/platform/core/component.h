@@ -137,71 +137,22 @@ template <class T>
 constexpr uint32_t implemented_hooks() {
     using Plain = void (Component::*)();
     using Contact = void (Component::*)(Collider&);
-    uint32_t hooks = 0;
-    auto mark = [&hooks](bool inherited, Hook hook) {
-        if (!inherited) hooks |= hook;
-    };
-    mark(
-        requires {
-            { &T::on_physics_step } -> std::same_as<Plain>;
-        },
-        kHookPhysicsStep);
-    mark(
-        requires {
-            { &T::on_frame } -> std::same_as<Plain>;
-        },
-        kHookFrame);
-    mark(
-        requires {
-            { &T::on_late_frame } -> std::same_as<Plain>;
-        },
-        kHookLateFrame);
-    mark(
-        requires {
-            { &T::on_trigger_enter } -> std::same_as<Contact>;
-        },
-        kHookTriggerEnter);
-    mark(
-        requires {
-            { &T::on_trigger_stay } -> std::same_as<Contact>;
-        },
-        kHookTriggerStay);
-    mark(
-        requires {
-            { &T::on_trigger_exit } -> std::same_as<Contact>;
-        },
-        kHookTriggerExit);
-    mark(
-        requires {
-            { &T::on_collision_enter } -> std::same_as<void (Component::*)(Collision&)>;
-        },
-        kHookCollisionEnter);
-    mark(
-        requires {
-            { &T::on_pointer_down } -> std::same_as<Plain>;
-        },
-        kHookPointerDown);
-    mark(
-        requires {
-            { &T::on_pointer_drag } -> std::same_as<Plain>;
-        },
-        kHookPointerDrag);
-    mark(
-        requires {
-            { &T::on_pointer_up } -> std::same_as<Plain>;
-        },
-        kHookPointerUp);
-    mark(
-        requires {
-            { &T::on_root_motion } -> std::same_as<Plain>;
-        },
-        kHookRootMotion);
-    mark(
-        requires {
-            { &T::on_ik } -> std::same_as<void (Component::*)(int)>;
-        },
-        kHookIk);
-    return hooks;
+    auto own = [](bool inherited, Hook hook) { return inherited ? 0u : static_cast<uint32_t>(hook); };
+    // clang-format off
+    return own(requires { { &T::on_physics_step } -> std::same_as<Plain>; }, kHookPhysicsStep) |
+           own(requires { { &T::on_frame } -> std::same_as<Plain>; }, kHookFrame) |
+           own(requires { { &T::on_late_frame } -> std::same_as<Plain>; }, kHookLateFrame) |
+           own(requires { { &T::on_trigger_enter } -> std::same_as<Contact>; }, kHookTriggerEnter) |
+           own(requires { { &T::on_trigger_stay } -> std::same_as<Contact>; }, kHookTriggerStay) |
+           own(requires { { &T::on_trigger_exit } -> std::same_as<Contact>; }, kHookTriggerExit) |
+           own(requires { { &T::on_collision_enter } -> std::same_as<void (Component::*)(Collision&)>; },
+               kHookCollisionEnter) |
+           own(requires { { &T::on_pointer_down } -> std::same_as<Plain>; }, kHookPointerDown) |
+           own(requires { { &T::on_pointer_drag } -> std::same_as<Plain>; }, kHookPointerDrag) |
+           own(requires { { &T::on_pointer_up } -> std::same_as<Plain>; }, kHookPointerUp) |
+           own(requires { { &T::on_root_motion } -> std::same_as<Plain>; }, kHookRootMotion) |
+           own(requires { { &T::on_ik } -> std::same_as<void (Component::*)(int)>; }, kHookIk);
+    // clang-format on
 }
 
 }  // namespace engine
