@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/engine.h"
 #include "input/input.h"
 #include "input/input_script.h"
+#include "navigation/navigation.h"
 #include "physics/body.h"
 #include "physics/collider.h"
 #include "physics/physics_world.h"
@@ -186,7 +188,8 @@ struct Game {
     std::unique_ptr<Engine> engine;
     ironwing::RunnerHooks hooks;
 
-    explicit Game(const std::string& tag) {
+    // `nav_cache`: where the nav-mesh cache is kept across games; empty, beside the settings.
+    explicit Game(const std::string& tag, const std::optional<std::filesystem::path>& nav_cache = {}) {
         dir = std::filesystem::temp_directory_path() / ("ironwing-scale-bench-" + tag);
         std::filesystem::create_directories(dir);
         EngineConfig c;
@@ -194,6 +197,7 @@ struct Game {
         std::filesystem::remove(c.settings_path);
         engine = std::make_unique<Engine>(c);
         quiet(*engine);
+        if (nav_cache) engine->service<Navigation>().set_cache_folder(*nav_cache);
         ironwing::register_all(engine->registry());
         ironwing::configure_runner(hooks);
         engine->service<StoredSettings>().set_int("CurrentLevel", 0);
@@ -218,8 +222,12 @@ struct Game {
 std::filesystem::path gameplay_with_boxes(int boxes) {
     const auto file =
         std::filesystem::temp_directory_path() / ("ironwing-GamePlay-" + std::to_string(boxes) + ".json");
-    if (std::filesystem::exists(file)) return file;
-    std::ifstream in(std::filesystem::path(IW_SOURCE_DATA_DIR) / "scenes" / "GamePlay.json");
+    const auto source = std::filesystem::path(IW_SOURCE_DATA_DIR) / "scenes" / "GamePlay.json";
+    // Written again whenever the scene is newer, or the benchmark would measure an old game.
+    if (std::filesystem::exists(file) &&
+        std::filesystem::last_write_time(file) >= std::filesystem::last_write_time(source))
+        return file;
+    std::ifstream in(source);
     nlohmann::json scene = nlohmann::json::parse(in);
     const int side = static_cast<int>(std::ceil(std::sqrt(boxes)));
     for (int i = 0; i < boxes; ++i) {
@@ -248,12 +256,22 @@ void BM_GamePlay_Frame(benchmark::State& state) {
 BENCHMARK(BM_GamePlay_Frame)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 // Reading, checking and building the scene, and its first frame (where every component starts).
+// Arg 1 says where the nav-mesh comes from: 1, the cache an earlier load wrote (every load but the
+// game's first); 0, a bake (the first load, or after the scene changed).
 void BM_GamePlay_Load(benchmark::State& state) {
     const int boxes = static_cast<int>(state.range(0));
+    const bool cached = state.range(1) != 0;
     const auto file = boxes ? gameplay_with_boxes(boxes) : gameplay_file();
+    const auto cache = std::filesystem::temp_directory_path() / "ironwing-scale-bench-navmesh";
+    std::filesystem::remove_all(cache);
+    if (cached) {
+        Game first("load", cache);
+        if (!first.load(file)) return state.SkipWithError("load failed");
+        first.engine->step_frame();  // bakes and writes the cache
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        auto g = std::make_unique<Game>("load");
+        auto g = std::make_unique<Game>("load", cached ? cache : std::filesystem::path());
         state.ResumeTiming();
         if (!g->load(file)) return state.SkipWithError("load failed");
         g->engine->step_frame();
@@ -261,8 +279,13 @@ void BM_GamePlay_Load(benchmark::State& state) {
         g.reset();  // tearing down is not loading
         state.ResumeTiming();
     }
+    std::filesystem::remove_all(cache);
 }
-BENCHMARK(BM_GamePlay_Load)->Arg(0)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GamePlay_Load)
+    ->ArgsProduct({{0, 50000}, {0, 1}})
+    ->ArgNames({"boxes", "cached"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Heap allocations per frame while the hero flies, from its second second of flight on.
 void BM_GamePlay_FlyingAllocations(benchmark::State& state) {

@@ -201,7 +201,7 @@ void HeroCtrl::sample_input() {
 
 void HeroCtrl::probe_ground() {
     const Vec3 up = hero->up();
-    const float lift = col ? col->center.y : 1.0f;
+    const float lift = col ? col->center->y : 1.0f;
     // Triggers (water, checkpoints, the limbs' ragdoll colliders) are not ground to stand on.
     grounded = physics().ray_cast(hero->position() + up * lift, -up, groundHit, groundedDistance,
                                   groundLayers, engine::TriggerQuery::Ignore);

@@ -18,13 +18,6 @@ void expect_vec(Vec3 actual, Vec3 expected, float tol = kTol) {
     EXPECT_NEAR(actual.z, expected.z, tol);
 }
 
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool finite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 float quat_length(Quat q) {
     return std::sqrt(Quat::dot(q, q));
 }

@@ -126,6 +126,60 @@ TEST(Objects, instantiate_remaps_internal_references_into_the_copy) {
     EXPECT_EQ(copy.position().x, 5);
 }
 
+// A component mirrored by a service: its watched field reports writes, its plain field does not.
+struct Mirrored : Component {
+    Watched<Vec3> size{this, Vec3::one()};
+    Watched<int> count{this, 2};
+    static void describe(Describe<Mirrored>& d) {
+        d.field("size", &Mirrored::size).field("count", &Mirrored::count);
+    }
+};
+
+TEST(Changes, watched_objects_are_listed_once_for_each_kind_of_change_until_taken) {
+    iwtest::TestEngine eng;
+    auto& a = eng->create_object("a");
+    auto& child = eng->create_object("child", &a);
+    auto& quiet = eng->create_object("quiet");
+    auto& m = a.add_component<Mirrored>();
+    auto& unwatched = quiet.add_component<Mirrored>();
+    eng->watch_changes(a);
+    eng->watch_changes(child);
+    std::vector<GameObject*> got;
+    eng->take_changed_objects(got);
+    got.clear();
+    auto take = [&] {
+        std::vector<GameObject*> out;
+        eng->take_changed_objects(out);
+        return out;
+    };
+
+    m.size = {3, 10, 3};
+    m.count = 5;  // a second write before the list is taken: still one entry
+    EXPECT_EQ(take(), std::vector<GameObject*>{&a});
+    EXPECT_EQ(take(), std::vector<GameObject*>{});
+    m.size.set_unnoticed({1, 1, 1});  // the mirroring service writing back: not a change
+    unwatched.size = {2, 2, 2};       // no one watches its object
+    EXPECT_EQ(take(), std::vector<GameObject*>{});
+    a.set_position({1, 0, 0});  // moves the child too
+    EXPECT_EQ(take(), (std::vector<GameObject*>{&a, &child}));
+    child.set_layer(4);
+    EXPECT_EQ(take(), std::vector<GameObject*>{&child});
+
+    // Scene data writes through the same field, with the field's own conversion rule.
+    const TypeDesc& type = *m.type();
+    EXPECT_TRUE(type.field("size")->set(m, Value::of(Vec3(4, 5, 6))));
+    EXPECT_FALSE(type.field("count")->set(m, Value::of(2.5)));  // not a whole number: unchanged
+    EXPECT_EQ(m.count, 5);
+    EXPECT_EQ(m.size->y, 5);
+    EXPECT_EQ(type.field("size")->get(m).v[2], 6);
+    EXPECT_EQ(take(), std::vector<GameObject*>{&a});
+
+    eng->destroy(child);
+    child.set_layer(5);
+    eng->run_frames(1);  // the end-of-frame sweep removes it from the list
+    EXPECT_EQ(take(), std::vector<GameObject*>{nullptr});
+}
+
 TEST(Messages, reach_every_receiver_and_descendants_and_report_missing_required) {
     iwtest::TestEngine eng;
     auto& root = eng->create_object("root");

@@ -182,3 +182,36 @@ TEST(LeanWorld, sleeping_bodies_woken_by_touch_by_hand_or_by_velocity_step_like_
 }
 
 }  // namespace
+
+namespace {
+
+// A city loaded in one go: so many static colliders that the lean world rebuilds Bullet's tree of
+// new proxies while they arrive. The tree's shape is Bullet's business; what the bodies do is not.
+TEST(LeanWorld, steps_like_bullets_own_world_in_a_city_loaded_in_one_go) {
+    Scene plain(false), lean(true);
+    auto both = [&](auto&& f) {
+        f(plain);
+        f(lean);
+    };
+    both([](Scene& s) {
+        for (int i = 0; i < 9000; ++i)
+            s.add_static(s.box, {static_cast<float>(i % 95) * 1.05f - 50, 0.5f,
+                                 static_cast<float>(i / 95) * 1.05f - 50});
+        for (int i = 0; i < 30; ++i)
+            s.add_body(i % 2 ? static_cast<btCollisionShape&>(s.box) : s.ball,
+                       {static_cast<float>(i % 6) * 7 - 20, 3.0f + static_cast<float>(i / 6),
+                        static_cast<float>(i % 5) * 9 - 20},
+                       false);
+    });
+    const auto& fresh = static_cast<btDbvtBroadphase*>(lean.world->getBroadphase())->m_sets[0];
+    EXPECT_EQ(fresh.m_leaves, 9000 + 1 + 30);
+    for (int step = 0; step < 150; ++step) {
+        both([&](Scene& s) {
+            if (step == 60) s.add_static(s.box, {0, 4, 0});
+            s.world->stepSimulation(0.02f, 0, 0.02f);
+        });
+        ASSERT_TRUE(same_bits(plain.state(), lean.state())) << "after step " << step;
+    }
+}
+
+}  // namespace

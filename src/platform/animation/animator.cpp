@@ -16,12 +16,6 @@ constexpr double kMaxEventsPerUpdate = 16;  // a tiny looping clip in a long fra
 // frame more than 24.
 constexpr double kTolerance = 1e-5;
 
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool finite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 float unit(float w) {
     return std::isfinite(w) ? clamp01(w) : 0.0f;
 }

@@ -274,6 +274,15 @@ private:
     std::mt19937_64 engine_;
 };
 
+// ---- checks --------------------------------------------------------------------
+
+inline bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 // ---- transforms --------------------------------------------------------------
 
 // Parent with position p, rotation r, scale s: local point -> world point (scale, rotate, move).

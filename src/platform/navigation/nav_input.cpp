@@ -248,6 +248,19 @@ bool finite_source(const Source& s) {
     return true;
 }
 
+// Whether a collider lies clearly outside the settings box, seen from above: its triangles need not
+// be made (in a city most colliders lie outside the area the agents walk). The margin leaves the
+// exact test, on the triangles, to decide every case near the edge.
+bool clearly_outside(const Collider& c, const BakeSettings& b) {
+    if (is_zero(b.size)) return false;
+    const Bounds box = c.bounds();
+    if (!finite(box.min) || !finite(box.max)) return false;  // warned about with its triangles
+    const float margin = 0.5f + 1e-3f * (std::fabs(b.center.x) + std::fabs(b.center.z) + b.size.x + b.size.z);
+    const Bounds area = Bounds::from_center_size(b.center, b.size);
+    return box.max.x < area.min.x - margin || box.min.x > area.max.x + margin ||
+           box.max.z < area.min.z - margin || box.min.z > area.max.z + margin;
+}
+
 void gather_geometry(Engine& engine, BakeInput& in) {
     const uint32_t layers = in.settings.layers;
     for (Component* c : engine.components()) {
@@ -260,7 +273,8 @@ void gather_geometry(Engine& engine, BakeInput& in) {
         Source s;
         bool ok = false;
         if (auto* col = dynamic_cast<Collider*>(c))
-            ok = !col->isTrigger && !col->attached_body() && collider_source(*col, s);
+            ok = !col->isTrigger && !clearly_outside(*col, in.settings) && !col->attached_body() &&
+                 collider_source(*col, s);
         else if (auto* r = dynamic_cast<Renderer*>(c))
             ok = marker && renderer_source(*r, s);
         else if (auto* v = dynamic_cast<NavMeshModifierVolume*>(c))

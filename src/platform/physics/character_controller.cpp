@@ -141,7 +141,7 @@ void CharacterController::describe(Describe<CharacterController>& d) {
 
 CollisionFlags CharacterController::move(Vec3 motion) {
     physics_detail::ColliderRec* rec = record();
-    if (!physics_detail::finite(motion)) {
+    if (!finite(motion)) {
         log().warning(physics_detail::who(*this) + ": move " + physics_detail::text(motion) +
                       " is not finite; ignored");
         return flags_ = kCollidedNone;

@@ -19,6 +19,7 @@
 #include "core/component.h"
 #include "core/math.h"
 #include "core/registry.h"
+#include "core/watched.h"
 #include "physics/physics_types.h"
 
 namespace engine {
@@ -41,9 +42,11 @@ struct ColliderShape {
     std::string mesh;                 // mesh: the primitive shape name
 };
 
+// A collider's shape fields are Watched (see core/watched.h): the world reads a collider again only
+// after one was written or its object changed, so a city of static colliders costs nothing per step.
 class Collider : public Component {
 public:
-    bool isTrigger = false;
+    Watched<bool> isTrigger{this, false};
 
     ~Collider() override;
 
@@ -55,6 +58,8 @@ public:
     virtual ColliderShape collider_shape() const = 0;
     // Whether the collider is in the physics world now (enabled on an active object).
     bool in_world() const { return rec_ != nullptr; }
+    // Whether every field collider_shape() reads is Watched; the world compares the others each step.
+    virtual bool shape_watched() const { return false; }
 
 protected:
     void on_enabled() final;
@@ -70,19 +75,21 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    Vec3 center;
-    Vec3 size = Vec3::one();  // edge lengths, metres; each must be > 0
+    Watched<Vec3> center{this};
+    Watched<Vec3> size{this, Vec3::one()};  // edge lengths, metres; each must be > 0
 
     ColliderShape collider_shape() const override;
+    bool shape_watched() const override { return true; }
     static void describe(Describe<BoxCollider>& d);
 };
 
 class SphereCollider : public Collider {
 public:
-    Vec3 center;
-    float radius = 0.5f;  // metres, > 0
+    Watched<Vec3> center{this};
+    Watched<float> radius{this, 0.5f};  // metres, > 0
 
     ColliderShape collider_shape() const override;
+    bool shape_watched() const override { return true; }
     static void describe(Describe<SphereCollider>& d);
 };
 
@@ -90,12 +97,13 @@ public:
 // two radii makes a sphere.
 class CapsuleCollider : public Collider {
 public:
-    Vec3 center;
-    float radius = 0.5f;  // metres, > 0
-    float height = 2;     // metres, > 0
-    int direction = 1;    // axis of the object the capsule lies along: 0 x, 1 y, 2 z
+    Watched<Vec3> center{this};
+    Watched<float> radius{this, 0.5f};  // metres, > 0
+    Watched<float> height{this, 2};     // metres, > 0
+    Watched<int> direction{this, 1};    // axis of the object the capsule lies along: 0 x, 1 y, 2 z
 
     ColliderShape collider_shape() const override;
+    bool shape_watched() const override { return true; }
     static void describe(Describe<CapsuleCollider>& d);
 };
 

@@ -100,7 +100,23 @@ void LeanWorld::untrack(btCollisionObject* o) {
 
 void LeanWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
     btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-    if (o->getWorldArrayIndex() >= 0) track(o);
+    if (o->getWorldArrayIndex() < 0) return;
+    track(o);
+    if (is_static(o)) rebalance_new_proxies();
+}
+
+// Bullet inserts each new proxy into its tree without balancing it, and balances only a little
+// in each step. A city loaded in one go (tens of thousands of colliders in grid order before the
+// first step) grows a tree so deep that every further insert and pair search walks a long branch.
+// Rebuilding the tree whenever its size doubles past a few thousand keeps it shallow, at a cost
+// that stays in proportion to the number of colliders; smaller scenes never reach it.
+void LeanWorld::rebalance_new_proxies() {
+    auto* dbvt = dynamic_cast<btDbvtBroadphase*>(getBroadphase());
+    if (!dbvt) return;
+    btDbvt& fresh = dbvt->m_sets[0];
+    if (fresh.m_leaves < kRebalanceFrom || fresh.m_leaves < 2 * balanced_size_) return;
+    fresh.optimizeTopDown(8);  // Bullet pairs up groups below this size by an all-pairs search
+    balanced_size_ = fresh.m_leaves;
 }
 
 void LeanWorld::addRigidBody(btRigidBody* body) {

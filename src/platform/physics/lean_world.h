@@ -38,6 +38,10 @@ protected:
 private:
     void track(btCollisionObject* o);
     void untrack(btCollisionObject* o);
+    void rebalance_new_proxies();
+
+    static constexpr int kRebalanceFrom = 4096;  // proxies in Bullet's tree of new ones
+    int balanced_size_ = 0;                      // its size when last rebuilt
 
     std::unordered_set<btCollisionObject*> mover_set_;
     std::vector<btCollisionObject*> movers_;

@@ -107,7 +107,7 @@ bool BoxCollider2D::overlap_point(Vec2 p) const {
 }
 
 std::vector<BoxCollider2D*> PhysicsWorld::overlap_point_2d(Vec2 point, LayerMask mask) const {
-    if (!physics_detail::finite(Vec3(point, 0))) return {};
+    if (!finite(Vec3(point, 0))) return {};
     std::vector<std::pair<size_t, BoxCollider2D*>> found;
     const auto& all = impl_->colliders_2d;
     for (size_t i = 0; i < all.size(); ++i)
@@ -118,7 +118,7 @@ std::vector<BoxCollider2D*> PhysicsWorld::overlap_point_2d(Vec2 point, LayerMask
 
 std::vector<BoxCollider2D*> PhysicsWorld::overlap_box_2d(Vec2 center, Vec2 size, float angle,
                                                          LayerMask mask) const {
-    if (!physics_detail::finite(Vec3(center, angle)) || !physics_detail::finite(Vec3(size, 0))) return {};
+    if (!finite(Vec3(center, angle)) || !finite(Vec3(size, 0))) return {};
     const Vec2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
     const float c = std::cos(angle * kDeg2Rad), s = std::sin(angle * kDeg2Rad);
     auto turn = [&](Vec2 p) { return center + Vec2(p.x * c - p.y * s, p.x * s + p.y * c); };

@@ -29,7 +29,7 @@ Vec3 PhysicsWorld::gravity() const {
 }
 
 void PhysicsWorld::set_gravity(Vec3 g) {
-    if (!physics_detail::finite(g))
+    if (!finite(g))
         return impl_->log.warning("physics: gravity " + physics_detail::text(g) + " is not finite; kept " +
                                   physics_detail::text(impl_->gravity));
     impl_->set_gravity(g);
@@ -51,8 +51,7 @@ namespace {
 // Casts refuse non-finite input with one warning per kind of query (a bad value tends to repeat
 // every frame).
 bool valid_cast(physics_detail::World& w, const char* what, Vec3 origin, Vec3 direction, float max_distance) {
-    if (physics_detail::finite(origin) && physics_detail::finite(direction) && !std::isnan(max_distance))
-        return true;
+    if (finite(origin) && finite(direction) && !std::isnan(max_distance)) return true;
     w.warn_once(std::string("cast ") + what,
                 std::string("physics: ") + what + " from " + physics_detail::text(origin) + " along " +
                     physics_detail::text(direction) + " is not finite; it hits nothing");
@@ -132,7 +131,7 @@ bool PhysicsWorld::line_cast(Vec3 start, Vec3 end, LayerMask mask, TriggerQuery 
 
 std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask,
                                                     TriggerQuery triggers) {
-    if (!physics_detail::finite(center) || !std::isfinite(radius) || radius < 0) {
+    if (!finite(center) || !std::isfinite(radius) || radius < 0) {
         impl_->warn_once("overlap_sphere", "physics: overlap_sphere at " + physics_detail::text(center) +
                                                " radius " + physics_detail::num(radius) +
                                                " is not valid; it finds nothing");

@@ -118,9 +118,7 @@ void World::add_collider(Collider& c) {
     rec->index = colliders.size();
     c.rec_ = rec.get();
     colliders.push_back(std::move(rec));
-    ColliderPoll& poll = polls.emplace_back();
-    poll.collider = &c;
-    poll.rec = c.rec_;
+    if (!c.shape_watched()) polled.push_back(c.rec_);
     engine.watch_changes(c.object());
     build(*c.rec_);
 }
@@ -135,10 +133,10 @@ void World::remove_collider(Collider& c, bool tell_others) {
     if (i + 1 != colliders.size()) {
         colliders[i] = std::move(colliders.back());
         colliders[i]->index = i;
-        polls[i] = std::move(polls.back());
     }
     colliders.pop_back();
-    polls.pop_back();
+    std::erase(polled, rp);
+    std::erase(rebuilds, rp);
     // The record is gone, so hooks that query the world no longer see this collider.
     for (const Exit& e : exits) {
         if (e.other_told && e.other->rec_ == e.other_rec) tell(kHookTriggerExit, *e.other, c, nullptr);
@@ -191,7 +189,6 @@ ColliderShape World::validated(ColliderRec& r) {
     }
     if (!problem.empty() && problem != r.warned_shape) log.warning(who(*r.collider) + ": " + problem);
     r.warned_shape = problem;
-    remember(r);
     return d;
 }
 
@@ -232,13 +229,9 @@ btTransform World::collider_frame(const ColliderRec& r) const {
     return btTransform(to_bt(q), to_bt(o.transform_point(r.applied.center)));
 }
 
-void World::remember(ColliderRec& r) {
-    if (r.index >= polls.size() || polls[r.index].rec != &r) return;
-    ColliderPoll& p = polls[r.index];
-    p.raw = r.raw;
-    p.trigger = r.applied_trigger;
-    p.controller = r.is_controller();
-    p.rebuild = r.needs_rebuild;
+void World::rebuild_later(ColliderRec& r) {
+    r.needs_rebuild = true;
+    rebuilds.push_back(&r);
 }
 
 void World::build(ColliderRec& r) {
@@ -251,7 +244,7 @@ void World::build(ColliderRec& r) {
     r.stamp = stamp_of(c.object());
     btTransform frame;
     if (!r.shape || !frame_of(r, frame)) {
-        r.needs_rebuild = r.shape != nullptr;  // placed once its object's placement is finite again
+        if (r.shape) rebuild_later(r);  // placed once its object's placement is finite again
     } else if (BodyRec* b = r.is_controller() ? nullptr : find_body(c);
                b && !r.trigger && r.applied.kind != ColliderShape::Kind::Mesh) {
         attach_compound(r, *b);
@@ -260,7 +253,6 @@ void World::build(ColliderRec& r) {
         r.body = b;
         attach_standalone(r);
     }
-    remember(r);
 }
 
 void World::detach(ColliderRec& r) {
@@ -520,8 +512,7 @@ void World::remove_body(Body& body, bool tell_others) {
         r->role = ColliderRec::Role::None;
         r->child = -1;
         r->body = nullptr;
-        r->needs_rebuild = true;
-        remember(*r);
+        rebuild_later(*r);
     }
     const size_t i = b.index;
     if (i + 1 != bodies.size()) {

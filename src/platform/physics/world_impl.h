@@ -40,12 +40,6 @@ inline Quat to_quat(const btQuaternion& q) {
 inline bool finite(float f) {
     return std::isfinite(f);
 }
-inline bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-inline bool finite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 std::string text(Vec3 v);                       // "(1, 2, 3)" for warnings
 std::string num(float f);                       // "0.5"
 std::string who(const Component& c);            // "\"Name\" Type", the place a warning names
@@ -157,17 +151,6 @@ struct BodyRec : ProxyOwner {
     Stamp presented_stamp;
     Vec3 presented_pos;
     Quat presented_rot;
-};
-
-// What the step compares a collider's fields with, kept in a list of its own (by the collider's
-// index) so that finding the few colliders that changed reads little besides the colliders.
-struct ColliderPoll {
-    Collider* collider = nullptr;
-    ColliderRec* rec = nullptr;
-    ColliderShape raw;        // the record's `raw`
-    bool trigger = false;     // the record's `applied_trigger`
-    bool controller = false;  // isTrigger does not count
-    bool rebuild = false;     // the record's `needs_rebuild`
 };
 
 // Unit primitives for mesh colliders, built once per world.
@@ -335,7 +318,9 @@ public:
     PairFilter filter{*this};
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
-    std::vector<ColliderPoll> polls;   // by collider index
+    // Colliders the step must look at without a change report: those whose shape fields are not
+    // Watched (compared each step) and those waiting to be built again.
+    std::vector<ColliderRec*> polled, rebuilds;
     std::vector<GameObject*> changed;  // buffers of the sync
     std::vector<ColliderRec*> to_sync;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // parents before children once sorted
@@ -377,7 +362,7 @@ private:
     void place_standalone(ColliderRec& r);
     void sync_collider(ColliderRec& r);
     void sync_colliders();
-    void remember(ColliderRec& r);  // the record's compared state into its poll entry
+    void rebuild_later(ColliderRec& r);  // built again at the next sync
     BodyRec* find_body(const Collider& c) const;
     void wake_near(const btCollisionObject& o);
     void readd(ColliderRec& r);

@@ -63,9 +63,10 @@ void World::list_changed_bodies() {
 }
 
 // sync_collider does nothing for a collider whose fields, object placement, parents and layer are as
-// last seen. The engine lists the objects that changed; the fields are compared here, from the list
-// of polls. The colliders found go through sync_collider in the order of the full walk, so what they
-// do to the Bullet world happens in the same order as if every collider had been visited.
+// last seen. The engine lists the objects that changed, a write to a Watched shape field included;
+// the few colliders with fields of another kind are compared here. The colliders found go through
+// sync_collider in the order of the full walk, so what they do to the Bullet world happens in the
+// same order as if every collider had been visited.
 void World::sync_colliders() {
     to_sync.clear();
     engine.take_changed_objects(changed);
@@ -74,20 +75,19 @@ void World::sync_colliders() {
         for (auto& comp : o->components())
             if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->rec_) to_sync.push_back(c->rec_);
     }
-    for (const ColliderPoll& p : polls) {
-        const Collider& c = *p.collider;
-        if (p.rebuild || (!p.controller && c.isTrigger) != p.trigger ||
-            !same_fields(c.collider_shape(), p.raw))
-            to_sync.push_back(p.rec);
+    for (ColliderRec* r : polled) {
+        const Collider& c = *r->collider;
+        if ((!r->is_controller() && c.isTrigger) != r->applied_trigger ||
+            !same_fields(c.collider_shape(), r->raw))
+            to_sync.push_back(r);
     }
+    to_sync.insert(to_sync.end(), rebuilds.begin(), rebuilds.end());
+    rebuilds.clear();
     if (to_sync.empty()) return;
     std::sort(to_sync.begin(), to_sync.end(),
               [](const ColliderRec* x, const ColliderRec* y) { return x->index < y->index; });
     to_sync.erase(std::unique(to_sync.begin(), to_sync.end()), to_sync.end());
-    for (ColliderRec* r : to_sync) {
-        sync_collider(*r);
-        remember(*r);
-    }
+    for (ColliderRec* r : to_sync) sync_collider(*r);
 }
 
 void World::sync_collider(ColliderRec& r) {

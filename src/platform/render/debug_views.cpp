@@ -97,7 +97,7 @@ void collider(Lines& l, const Collider& col) {
         return capsule(l, o.transform_point(s->center), o.rotation(), 1, s->radius * largest(scale),
                        2 * s->radius * largest(scale), c);
     if (auto* p = dynamic_cast<const CapsuleCollider*>(&col)) {
-        const int axis = std::clamp(p->direction, 0, 2);
+        const int axis = std::clamp(p->direction.get(), 0, 2);
         const float along = std::fabs(axis == 0 ? scale.x : axis == 1 ? scale.y : scale.z);
         const float across = axis == 0   ? std::max(std::fabs(scale.y), std::fabs(scale.z))
                              : axis == 1 ? std::max(std::fabs(scale.x), std::fabs(scale.z))
