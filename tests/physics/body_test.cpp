@@ -55,7 +55,7 @@ TEST_F(PhysicsTest, a_kinematic_body_goes_where_it_is_put_and_pushes_dynamic_one
     }
     EXPECT_NEAR(pusher.object().position().x, 2, 1e-4f);
     EXPECT_NEAR(pusher.object().position().y, 0.5f, 1e-4f);  // no gravity, no push-back
-    EXPECT_NEAR(kin.velocity->x, 5, 0.05f);                   // 0.1 m per 0.02 s step
+    EXPECT_NEAR(kin.velocity->x, 5, 0.05f);                  // 0.1 m per 0.02 s step
     EXPECT_GT(crate.object().position().x, 2.9f);            // pushed ahead of it
     kin.velocity = {0, 100, 0};                              // a kinematic body is not moved by velocity
     kin.add_force({0, 1000, 0});

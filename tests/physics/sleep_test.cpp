@@ -33,7 +33,10 @@ TEST_F(SleepTest, every_kind_of_change_reaches_a_sleeping_body) {
         std::function<void(Body&, Vec3 d, iwtest::TestEngine&)> check;
     };
     const Case cases[] = {
-        {"a velocity write throws it up", [](Body& b) { b.velocity = {0, 5, 0}; },
+        {"a velocity write throws it up",
+         [](Body& b) {
+             b.velocity = {0, 5, 0};
+         },
          [](Body&, Vec3 d, auto&) { EXPECT_GT(d.y, 0.5f); }},
         {"a member of the velocity, read, changed and assigned",
          [](Body& b) {
@@ -42,11 +45,20 @@ TEST_F(SleepTest, every_kind_of_change_reaches_a_sleeping_body) {
              b.velocity = v;
          },
          [](Body&, Vec3 d, auto&) { EXPECT_GT(d.x, 0.5f); }},
-        {"a force waits for the next step", [](Body& b) { b.add_force({0, 2000, 0}); },
+        {"a force waits for the next step",
+         [](Body& b) {
+             b.add_force({0, 2000, 0});
+         },
          [](Body&, Vec3 d, auto&) { EXPECT_GT(d.y, 0.1f); }},
-        {"an impulse", [](Body& b) { b.add_impulse({3, 0, 0}); },
+        {"an impulse",
+         [](Body& b) {
+             b.add_impulse({3, 0, 0});
+         },
          [](Body&, Vec3 d, auto&) { EXPECT_GT(d.x, 0.3f); }},
-        {"a move through the world", [](Body& b) { b.move_by({0, 0, 1}); },
+        {"a move through the world",
+         [](Body& b) {
+             b.move_by({0, 0, 1});
+         },
          [](Body&, Vec3 d, auto&) { EXPECT_GT(d.z, 0.9f); }},
         {"a hand move teleports it", [](Body& b) { b.object().set_position(b.position() + Vec3(3, 0, 0)); },
          [](Body&, Vec3 d, auto&) { EXPECT_NEAR(d.x, 3, 1e-3f); }},
@@ -68,7 +80,9 @@ TEST_F(SleepTest, every_kind_of_change_reaches_a_sleeping_body) {
              EXPECT_FLOAT_EQ(b.mass, 0.001f);
          }},
         {"a bad velocity is warned about and the last good one kept",
-         [](Body& b) { b.velocity = {NAN, 0, 0}; },
+         [](Body& b) {
+             b.velocity = {NAN, 0, 0};
+         },
          [](Body& b, Vec3 d, iwtest::TestEngine& e) {
              EXPECT_TRUE(e.log().contains(LogLevel::Warning, "\"Crate\" Body: velocity"));
              EXPECT_TRUE(std::isfinite(b.velocity->x));

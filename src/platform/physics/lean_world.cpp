@@ -182,7 +182,8 @@ void LeanWorld::predictUnconstraintMotion(btScalar timeStep) {
         if (body->isStaticOrKinematicObject()) continue;
         Calm& calm = calm_[static_cast<size_t>(i)];
         const bool asleep = body->getActivationState() == ISLAND_SLEEPING && still(*body);
-        if (asleep && calm.valid && calm.step == timeStep && same_bits(calm.world, body->getWorldTransform()) &&
+        if (asleep && calm.valid && calm.step == timeStep &&
+            same_bits(calm.world, body->getWorldTransform()) &&
             same_bits(calm.predicted, body->getInterpolationWorldTransform()))
             continue;
         // Bullet's own: velocities are integrated by the solver, not here.
@@ -199,7 +200,8 @@ void LeanWorld::predictUnconstraintMotion(btScalar timeStep) {
 void LeanWorld::updateActivationState(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->getActivationState() == ISLAND_SLEEPING && !body->isStaticOrKinematicObject() && still(*body))
+        if (body->getActivationState() == ISLAND_SLEEPING && !body->isStaticOrKinematicObject() &&
+            still(*body))
             continue;
         // Bullet's own.
         body->updateDeactivation(timeStep);

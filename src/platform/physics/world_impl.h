@@ -118,15 +118,15 @@ struct BodyRec : ProxyOwner {
     std::unique_ptr<btRigidBody> rb;
     // Together, for the walks over every body each step.
     bool in_world = false;
-    bool shape_dirty = true;  // compound children or mass properties need rebuilding
+    bool shape_dirty = true;                 // compound children or mass properties need rebuilding
     bool kinematic = false, gravity = true;  // as applied to Bullet, like the fields further down
-    bool was_active = false;  // awake as the step began (it may fall asleep during it)
+    bool was_active = false;                 // awake as the step began (it may fall asleep during it)
     // What makes the step look at a body that sleeps: its object (fields, placement, layer, parents)
     // changed since its last stepping sync, or forces or a move_by() wait for it.
     bool listed = false;
     bool pending = false;
-    bool interpolate = false;  // see below
-    bool presenting = false;   // the object shows the blend, not the physics pose
+    bool interpolate = false;          // see below
+    bool presenting = false;           // the object shows the blend, not the physics pose
     std::vector<ColliderRec*> solids;  // compound children, in child order
     std::vector<ColliderRec*> riders;  // triggers and meshes that report this body as theirs
     // Shapes taken out of the compound, kept until it is rebuilt (Bullet may still point at them).
@@ -135,8 +135,8 @@ struct BodyRec : ProxyOwner {
     // Field values as applied to Bullet.
     float mass = 1, drag = 0, angular_drag = 0.05f;
     AxisFlags freeze;
-    Vec3 synced_velocity;     // `velocity` as last written by either side
-    Vec3 step_velocity;       // at the start of the step, for the relative velocity of contacts
+    Vec3 synced_velocity;         // `velocity` as last written by either side
+    Vec3 step_velocity;           // at the start of the step, for the relative velocity of contacts
     std::vector<PairKey> parked;  // contacts put aside while it slept (some may be gone since)
     Stamp stamp;
     int depth = 0;  // parents write back before children
@@ -330,7 +330,7 @@ public:
     // The contacts each step looks at. A contact whose sides both sleep (or are static) is parked
     // with its bodies until one of them wakes: nothing about it can change before then.
     std::vector<Contact*> live;
-    std::vector<BodyRec*> awake;     // bodies awake in the last step, from sync_out
+    std::vector<BodyRec*> awake;      // bodies awake in the last step, from sync_out
     bool contacts_unsettled = false;  // a collider or body changed its role: every contact is looked at
     std::unordered_map<PairKey, FreshContact, PairKeyHash> fresh;  // reused every step
     uint64_t step_count = 0;
