@@ -331,6 +331,7 @@ public:
     // with its bodies until one of them wakes: nothing about it can change before then.
     std::vector<Contact*> live;
     std::vector<BodyRec*> awake;      // bodies awake in the last step, from sync_out
+    bool any_fell_asleep = false;     // one of them fell asleep in it
     bool contacts_unsettled = false;  // a collider or body changed its role: every contact is looked at
     std::unordered_map<PairKey, FreshContact, PairKeyHash> fresh;  // reused every step
     uint64_t step_count = 0;
@@ -380,6 +381,7 @@ private:
     void warn_pose(BodyRec& b);
     bool dormant(const btCollisionObject* o) const;
     bool dormant(const ColliderRec& r) const;
+    static bool quiet(const btCollisionObject* o);
     void sync_body(BodyRec& b, float dt, bool stepping);
     void list_changed_bodies();
 };

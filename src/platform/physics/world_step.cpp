@@ -197,6 +197,7 @@ void World::sync_out() {
     // Parents first: a child body's world placement is written through its parent's new one.
     written.clear();
     awake.clear();
+    any_fell_asleep = false;
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (!b.in_world) continue;
@@ -204,6 +205,7 @@ void World::sync_out() {
         // Asleep all through the step: Bullet left its placement and its (zero) velocity alone.
         const bool active = b.was_active || rb.isActive();
         if (!active && !b.interpolate) continue;
+        if (b.was_active && !rb.isActive()) any_fell_asleep = true;
         Body& body = *b.body;
         if (active) awake.push_back(&b);
         if (!b.kinematic && active) {
@@ -247,6 +249,15 @@ bool World::dormant(const btCollisionObject* o) const {
     return r.role == ColliderRec::Role::Standalone && !r.body && !r.is_controller();
 }
 
+// What dormant() finds, read from the Bullet object alone, while no body fell asleep in the step (so
+// an inactive body was asleep as the step began): a sleeping body, or a static collider, that is
+// not a trigger (the one collider built without contact response). Riders and controllers are
+// neither static nor bodies.
+bool World::quiet(const btCollisionObject* o) {
+    return !o->isActive() && o->hasContactResponse() && o->getUserPointer() &&
+           (o->isStaticObject() || btRigidBody::upcast(o));
+}
+
 bool World::dormant(const ColliderRec& r) const {
     if (r.role == ColliderRec::Role::Compound) return r.body && dormant(r.body->rb.get());
     return r.object && dormant(r.object.get());
@@ -270,7 +281,9 @@ void World::read_manifolds(uint64_t step) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
-        if (dormant(m->getBody0()) && dormant(m->getBody1())) continue;
+        const bool both_dormant = any_fell_asleep ? dormant(m->getBody0()) && dormant(m->getBody1())
+                                                  : quiet(m->getBody0()) && quiet(m->getBody1());
+        if (both_dormant) continue;
         // Unless a side is a body of several parts, every point names the same two colliders.
         auto several = [](const btCollisionObject* o) {
             const ProxyOwner* p = owner_of(o);
