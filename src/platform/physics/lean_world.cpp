@@ -16,9 +16,6 @@ bool is_static(const btCollisionObject* o) {
     return o->isStaticObject() && !btRigidBody::upcast(o);
 }
 
-// Bullet's island bookkeeping over the movers alone. A static or kinematic object ends each step
-// with island tag -1 and companion -2; the union-find covers the others, numbered in list order, and
-// remembers each one's place in the world's list.
 // Velocities of exactly +0, the ones Bullet gives a body that sleeps.
 bool still(const btRigidBody& b) {
     const btVector3& v = b.getLinearVelocity();
@@ -34,6 +31,9 @@ bool same_bits(const btTransform& a, const btTransform& b) {
     return std::memcmp(&a.getOrigin()[0], &b.getOrigin()[0], 3 * sizeof(btScalar)) == 0;
 }
 
+// Bullet's island bookkeeping over the movers alone. A static or kinematic object ends each step
+// with island tag -1 and companion -2; the union-find covers the others, numbered in list order, and
+// remembers each one's place in the world's list.
 class LeanIslands : public btSimulationIslandManager {
 public:
     explicit LeanIslands(LeanWorld& w) : world_(w) {}
@@ -198,10 +198,12 @@ void LeanWorld::predictUnconstraintMotion(btScalar timeStep) {
 }
 
 void LeanWorld::updateActivationState(btScalar timeStep) {
+    // With deactivation switched off Bullet wakes every sleeper here: nothing may be skipped.
+    const bool sleep_allowed = !gDisableDeactivation && gDeactivationTime != 0;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->getActivationState() == ISLAND_SLEEPING && !body->isStaticOrKinematicObject() &&
-            still(*body))
+        if (sleep_allowed && body->getActivationState() == ISLAND_SLEEPING &&
+            !body->isStaticOrKinematicObject() && still(*body))
             continue;
         // Bullet's own.
         body->updateDeactivation(timeStep);
