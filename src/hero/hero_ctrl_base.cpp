@@ -276,7 +276,7 @@ void HeroCtrl::base_grounded() {
         if (!st.is_tag("LedgeJump")) body().velocity = hero->up() * jumpHeight;
     }
     // Ground movement is the animation's root motion: only gravity's part of the velocity stays.
-    if (!body().isKinematic) body().velocity = Vec3(0, body().velocity.y, 0);
+    if (!body().isKinematic) body().velocity = Vec3(0, body().velocity->y, 0);
     if (canRotate && !doLShift) turn();
     unarmed_attacks();
     gait_toggles(false);

@@ -282,7 +282,7 @@ void HeroCtrl::PullUp() {
         hero->translate(Vec3::forward() * (dt * climbSpeed * 2.5f));
     } else {
         body().isKinematic = false;
-        body().velocity = Vec3(0, body().velocity.y, 0);
+        body().velocity = Vec3(0, body().velocity->y, 0);
     }
 }
 

@@ -47,7 +47,7 @@ void HeroCtrl::combat_grounded() {
         body().velocity = hero->up() * jumpHeight;
         log().info("I am grounding");
     }
-    if (!body().isKinematic) body().velocity = Vec3(0, body().velocity.y, 0);
+    if (!body().isKinematic) body().velocity = Vec3(0, body().velocity->y, 0);
     if (canRotate && !doLShift) turn();
     // A blow already under way is not started again: the combo goes on only while the button is held.
     attack(!st.is_tag("Attack1"), !st.is_tag("Attack2"));

@@ -92,7 +92,7 @@ void HeroCtrl::StartRagdoll() {
     an.culling_mode = engine::AnimatorCullingMode::AlwaysAnimate;
     an.set_enabled(false);
     const Vec3 launch =
-        body().velocity + hero->forward() * v * kLaunchFactor + hero->right() * h * kLaunchFactor;
+        body().velocity.get() + hero->forward() * v * kLaunchFactor + hero->right() * h * kLaunchFactor;
     body().isKinematic = true;
     // The hero's own capsule follows the root bone and would shove the limbs it stands among.
     if (col) col->set_enabled(false);
@@ -123,7 +123,7 @@ void HeroCtrl::_PhysX() {
     hero->set_position(Vec3::lerp(hero->position(), at, engine::clamp01(time().delta_time() * 100)));
     root.set_position(at);
     auto* root_body = root.get_component<engine::Body>();
-    const float speed = root_body ? root_body->velocity.length() : 0.0f;
+    const float speed = root_body ? root_body->velocity->length() : 0.0f;
     if (speed <= endRagForce && grounded) {
         const float lie = std::abs(Vec3::angle(root.forward() - hero->up(), root.forward()));
         if (lie >= kLieAngle) {

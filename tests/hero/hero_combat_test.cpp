@@ -103,7 +103,7 @@ TEST(HeroCombat, moves_by_root_motion_turns_and_jumps_and_a_landing_on_ground_en
     s.hero->canJump = false;
     s.tap_button("Jump");
     EXPECT_TRUE(s.anim().get_bool("Jump"));
-    EXPECT_GT(s.body->velocity.y, 2.0f);
+    EXPECT_GT(s.body->velocity->y, 2.0f);
     EXPECT_TRUE(s.e().log().contains("I am grounding"));
     // Touching down on an object tagged "Ground" returns any state to Base and holsters.
     s.seconds(2);

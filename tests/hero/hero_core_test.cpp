@@ -37,7 +37,7 @@ TEST(HeroStartup, prepares_body_animator_limbs_and_first_weapon) {
     EXPECT_FLOAT_EQ(capsule->height, 2);
     EXPECT_FALSE(capsule->isTrigger);
     EXPECT_FLOAT_EQ(s.body->mass, 3);
-    EXPECT_TRUE(s.body->freezeRotation.all());
+    EXPECT_TRUE(s.body->freezeRotation->all());
     EXPECT_FLOAT_EQ(s.animator->speed, 1.2f);
     EXPECT_FLOAT_EQ(s.animator->layer_weight(1), 1);
     EXPECT_TRUE(s.e().service<engine::PhysicsWorld>().get_ignore_layer_collision(8, 9));

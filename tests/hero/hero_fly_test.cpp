@@ -46,7 +46,7 @@ TEST(HeroFly, without_input_the_hero_slows_to_a_hover) {
     s.seconds(4);
     const float height = s.player->position().y;
     EXPECT_GT(height, 3);
-    EXPECT_LT(s.body->velocity.length(), 0.1f);
+    EXPECT_LT(s.body->velocity->length(), 0.1f);
     s.seconds(1);
     EXPECT_NEAR(s.player->position().y, height, 0.1f);
     EXPECT_EQ(s.hero->baseState, BaseState::Fly);

@@ -46,8 +46,8 @@ TEST(HeroWallRun, a_side_wall_carries_the_hero_up_a_front_wall_is_run_up_and_the
         s.probe->each = [&] {
             if (ran || !c.bool_set || !s.anim().get_bool(c.bool_set)) return;
             ran = true;
-            up = s.body->velocity.y;
-            forward = s.body->velocity.z;
+            up = s.body->velocity->y;
+            forward = s.body->velocity->z;
         };
         s.input().set_axis("Vertical", c.v);
         s.tap_button("Jump");

@@ -51,11 +51,11 @@ TEST(HeroTouch, a_tap_on_the_jump_button_is_one_jump_in_the_physics_steps_of_one
             if (s.hero->doJumpDown) frames_seen.insert(s.e().time().frame_count());
         };
         s.frames(10 + idle);
-        const float before = s.body->velocity.y;
+        const float before = s.body->velocity->y;
         tap(s, 0, {1800, 400});
         s.frames(3);
         EXPECT_EQ(frames_seen.size(), 1u) << "one press, seen in the steps of one frame";
-        EXPECT_TRUE(s.anim().get_bool("Jump") || s.body->velocity.y > before);
+        EXPECT_TRUE(s.anim().get_bool("Jump") || s.body->velocity->y > before);
         EXPECT_FALSE(s.hero->doAtk1Down);
     }
 }

@@ -17,29 +17,29 @@ TEST_F(PhysicsTest, drag_slows_a_body_by_one_over_one_plus_drag_dt_each_step) {
         frames(1);
         expected /= 1 + 2 * 0.02;
         x += expected * 0.02;
-        ASSERT_NEAR(body.velocity.x, expected, expected * 1e-4) << "step " << step;
+        ASSERT_NEAR(body.velocity->x, expected, expected * 1e-4) << "step " << step;
     }
     EXPECT_NEAR(b.object().position().x, x, 1e-3);
-    EXPECT_NEAR(body.velocity.y, 0, 1e-6);
+    EXPECT_NEAR(body.velocity->y, 0, 1e-6);
 }
 
 TEST_F(PhysicsTest, gravity_can_be_switched_per_body) {
     Body& body = body_on(ball("Ball", {}));
     frames(50);
-    EXPECT_NEAR(body.velocity.y, -9.81f, 0.01f);
+    EXPECT_NEAR(body.velocity->y, -9.81f, 0.01f);
     body.useGravity = false;
     frames(50);
-    EXPECT_NEAR(body.velocity.y, -9.81f, 0.01f);  // keeps falling at the same speed
+    EXPECT_NEAR(body.velocity->y, -9.81f, 0.01f);  // keeps falling at the same speed
     body.velocity = {};
     const float y = body.position().y;
     frames(25);
     EXPECT_NEAR(body.position().y, y, 1e-5f);
     body.useGravity = true;
     frames(25);
-    EXPECT_NEAR(body.velocity.y, -9.81f * 0.5f, 0.01f);
+    EXPECT_NEAR(body.velocity->y, -9.81f * 0.5f, 0.01f);
     world().set_gravity({0, 0, 0});
     frames(10);
-    EXPECT_NEAR(body.velocity.y, -9.81f * 0.5f, 0.01f);
+    EXPECT_NEAR(body.velocity->y, -9.81f * 0.5f, 0.01f);
 }
 
 TEST_F(PhysicsTest, a_kinematic_body_goes_where_it_is_put_and_pushes_dynamic_ones) {
@@ -55,13 +55,13 @@ TEST_F(PhysicsTest, a_kinematic_body_goes_where_it_is_put_and_pushes_dynamic_one
     }
     EXPECT_NEAR(pusher.object().position().x, 2, 1e-4f);
     EXPECT_NEAR(pusher.object().position().y, 0.5f, 1e-4f);  // no gravity, no push-back
-    EXPECT_NEAR(kin.velocity.x, 5, 0.05f);                   // 0.1 m per 0.02 s step
+    EXPECT_NEAR(kin.velocity->x, 5, 0.05f);                  // 0.1 m per 0.02 s step
     EXPECT_GT(crate.object().position().x, 2.9f);            // pushed ahead of it
     kin.velocity = {0, 100, 0};                              // a kinematic body is not moved by velocity
     kin.add_force({0, 1000, 0});
     frames(5);
     EXPECT_NEAR(pusher.object().position().y, 0.5f, 1e-4f);
-    EXPECT_NEAR(kin.velocity.y, 0, 1e-3f);
+    EXPECT_NEAR(kin.velocity->y, 0, 1e-3f);
     (void)crate_body;
 }
 
@@ -76,7 +76,7 @@ TEST_F(PhysicsTest, frozen_rotation_survives_off_centre_hits) {
         frames(2);
         body.add_force_at_position({0, 0, 5}, target.object().position() + Vec3(1, 0, 0), ForceMode::Impulse);
         frames(20);
-        EXPECT_GT(body.velocity.z, 0.5f);
+        EXPECT_GT(body.velocity->z, 0.5f);
         const float turned = Quat::angle(target.object().rotation(), Quat::identity());
         if (frozen) {
             EXPECT_LT(turned, 1e-3f);
@@ -103,9 +103,9 @@ TEST_F(PhysicsTest, forces_impulses_and_velocity_changes_follow_their_modes) {
         frames(1);
         body.add_force({4, 0, 0}, c.mode);
         frames(1);
-        EXPECT_NEAR(body.velocity.x, c.expected_dv, 1e-4f);
+        EXPECT_NEAR(body.velocity->x, c.expected_dv, 1e-4f);
         frames(1);
-        EXPECT_NEAR(body.velocity.x, c.expected_dv, 1e-4f);  // applied once
+        EXPECT_NEAR(body.velocity->x, c.expected_dv, 1e-4f);  // applied once
         eng->destroy(body.object());
         frames(1);
     }
@@ -119,7 +119,7 @@ TEST_F(PhysicsTest, hand_moves_teleport_a_dynamic_body_and_keep_its_velocity) {
     frames(1);
     EXPECT_NEAR(body.position().x, 10.02f, 1e-4f);
     EXPECT_NEAR(body.position().y, 5, 1e-4f);
-    EXPECT_NEAR(body.velocity.x, 1, 1e-5f);
+    EXPECT_NEAR(body.velocity->x, 1, 1e-5f);
     body.set_rotation(Quat::euler(0, 90, 0));
     frames(1);
     EXPECT_LT(Quat::angle(body.rotation(), Quat::euler(0, 90, 0)), 0.01f);
@@ -159,7 +159,7 @@ TEST_F(PhysicsTest, bad_values_are_refused_or_clamped_with_one_warning_naming_th
 
     body.velocity = {nan, 0, 0};
     frames(3);
-    EXPECT_EQ(body.velocity.x, 1);
+    EXPECT_EQ(body.velocity->x, 1);
     EXPECT_EQ(eng.log().count("\"Hero\" Body: velocity (nan, 0, 0) is not finite"), 1);
 
     body.mass = 0;
@@ -187,7 +187,7 @@ TEST_F(PhysicsTest, bad_values_are_refused_or_clamped_with_one_warning_naming_th
     b.radius = nan;
     frames(2);
     EXPECT_TRUE(eng.log().contains(LogLevel::Warning, "\"Hero\" SphereCollider: radius is not finite"));
-    EXPECT_TRUE(std::isfinite(body.velocity.x));
+    EXPECT_TRUE(std::isfinite(body.velocity->x));
 }
 
 TEST_F(PhysicsTest, sleeping_bodies_wake_when_the_floor_under_them_goes_or_moves) {
@@ -238,9 +238,9 @@ TEST(PhysicsRegistry, components_register_under_their_scene_names_with_their_fie
     Body b;
     const FieldDesc& freeze = *body.field("freezeRotation");
     EXPECT_TRUE(freeze.set(b, Value::of_list({Value::of(true), Value::of(false), Value::of(true)})));
-    EXPECT_TRUE(b.freezeRotation.x && !b.freezeRotation.y && b.freezeRotation.z);
+    EXPECT_TRUE(b.freezeRotation->x && !b.freezeRotation->y && b.freezeRotation->z);
     EXPECT_TRUE(freeze.set(b, Value::of(true)));
-    EXPECT_TRUE(b.freezeRotation.all());
+    EXPECT_TRUE(b.freezeRotation->all());
     EXPECT_FALSE(freeze.set(b, Value::of_list({Value::of(true)})));
     EXPECT_EQ(body.field("mass")->get(b).number(), 1);
 }

@@ -177,7 +177,7 @@ TEST_F(PhysicsTest, two_bodies_that_meet_both_report_it_and_the_struck_one_moves
     EXPECT_EQ(b_log.lines, (std::vector<std::string>{"collision:A"}));
     EXPECT_NEAR(b_log.collisions.at(0).relative_velocity.x, 5, 0.2f);
     EXPECT_NEAR(a_log.collisions.at(0).relative_velocity.x, -5, 0.2f);
-    EXPECT_GT(b_body.velocity.x, 1.0f);
+    EXPECT_GT(b_body.velocity->x, 1.0f);
     EXPECT_GT(b.object().position().x, 1.0f);
 }
 

@@ -1,6 +1,7 @@
 // The lean Bullet world skips Bullet's walks over static objects. It must step exactly like Bullet's
 // own world: the same scene, stepped side by side in both, ends bit for bit the same, also while
-// objects of every kind come and go (which reorders Bullet's list of objects).
+// objects of every kind come and go (which reorders Bullet's list of objects), and while bodies
+// fall asleep and are woken (it leaves sleeping bodies out of the walks they do not change).
 #include "physics/lean_world.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -83,6 +84,11 @@ struct Scene {
             out.push_back(static_cast<float>(o->getCompanionId()));
             out.push_back(static_cast<float>(o->getActivationState()));
             out.push_back(o->getHitFraction());
+            const btTransform& p = o->getInterpolationWorldTransform();
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) out.push_back(p.getBasis()[r][c]);
+            for (int c = 0; c < 3; ++c) out.push_back(p.getOrigin()[c]);
+            out.push_back(o->getDeactivationTime());
             if (const btRigidBody* b = btRigidBody::upcast(o))
                 for (int c = 0; c < 3; ++c) {
                     out.push_back(b->getLinearVelocity()[c]);
@@ -131,6 +137,48 @@ TEST(LeanWorld, steps_bit_for_bit_like_bullets_own_world_while_objects_come_and_
         });
         ASSERT_TRUE(same_bits(plain.state(), lean.state())) << "after step " << step;
     }
+}
+
+TEST(LeanWorld, sleeping_bodies_woken_by_touch_by_hand_or_by_velocity_step_like_bullets_own) {
+    Scene plain(false), lean(true);
+    auto both = [&](auto&& f) {
+        f(plain);
+        f(lean);
+    };
+    both([](Scene& s) {
+        // A row of crates that falls asleep, a stack of two among them, a kinematic body aside.
+        for (int i = 0; i < 12; ++i) s.add_body(s.box, {static_cast<float>(i) * 2 - 12, 0.6f, 0}, false);
+        s.add_body(s.box, {0, 1.7f, 0}, false);
+        s.add_body(s.box, {30, 1, 0}, true);
+    });
+    for (int step = 0; step < 700; ++step) {
+        both([&](Scene& s) {
+            auto& crates = s.bodies;
+            if (step == 250) s.add_body(s.ball, {-8, 4, 0}, false);  // falls onto a sleeping crate
+            if (step == 320) crates[3]->activate(true);              // woken by hand, sleeps again
+            if (step == 360) {
+                crates[5]->setLinearVelocity({0, 3, 0});  // thrown up while asleep
+                crates[5]->activate(true);
+            }
+            if (step == 400) {
+                btTransform t = crates[7]->getWorldTransform();  // teleported while asleep
+                t.setOrigin(t.getOrigin() + btVector3(0, 0.5f, 0.25f));
+                crates[7]->setCenterOfMassTransform(t);
+                crates[7]->activate(true);
+            }
+            if (step == 450) s.remove_body(1);  // the list of bodies shifts under the sleepers
+            if (step == 500) {
+                crates[9]->forceActivationState(ISLAND_SLEEPING);  // put to sleep while moving
+                crates[9]->setAngularVelocity({0, 1, 0});
+            }
+            if (step == 550) crates[9]->activate(true);
+            s.world->stepSimulation(0.02f, 0, 0.02f);
+        });
+        ASSERT_TRUE(same_bits(plain.state(), lean.state())) << "after step " << step;
+    }
+    int asleep = 0;
+    for (auto& b : lean.bodies) asleep += b->getActivationState() == ISLAND_SLEEPING;
+    EXPECT_GE(asleep, 10) << "the scene must end with sleepers, or it tests nothing";
 }
 
 }  // namespace

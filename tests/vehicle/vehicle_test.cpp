@@ -170,7 +170,7 @@ TEST_F(Driving, a_car_at_rest_settles_on_its_springs_and_does_not_shake) {
     auto& body = *v.object().get_component<engine::Body>();
     const Vec3 settled = v.object().position();
     float fastest = 0;
-    run(3, [&] { fastest = std::max(fastest, body.velocity.length()); });
+    run(3, [&] { fastest = std::max(fastest, body.velocity->length()); });
     EXPECT_LT(fastest, 0.01f);
     EXPECT_LT(Vec3::distance(v.object().position(), settled), 0.005f);
     for (int i = 0; i < 4; ++i) {

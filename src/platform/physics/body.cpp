@@ -80,11 +80,16 @@ void Body::move_by(Vec3 d) {
     const int64_t frame = time().frame_count();
     move_rate_ = (move_frame_ == frame ? move_rate_ : Vec3::zero()) + d / dt;
     move_frame_ = frame;
+    note_pending();
+}
+
+void Body::note_pending() {
+    if (rec_) rec_->pending = true;
 }
 
 void Body::add_force(Vec3 f, ForceMode mode) {
     if (!finite_or_warn(f, "force") || isKinematic) return;
-    const float m = std::isfinite(mass) ? std::max(mass, 1e-3f) : 1.0f;
+    const float m = std::isfinite(mass) ? std::max(mass.get(), 1e-3f) : 1.0f;
     switch (mode) {
         case ForceMode::Force:
             force_ += f;
@@ -99,6 +104,7 @@ void Body::add_force(Vec3 f, ForceMode mode) {
             impulse_ += f * m;
             break;
     }
+    note_pending();
 }
 
 void Body::add_force_at_position(Vec3 f, Vec3 point, ForceMode mode) {
@@ -106,13 +112,14 @@ void Body::add_force_at_position(Vec3 f, Vec3 point, ForceMode mode) {
     add_force(f, mode);
     if (!finite(f) || isKinematic) return;
     const Vec3 arm = point - world_center_of_mass();
-    const float m = std::isfinite(mass) ? std::max(mass, 1e-3f) : 1.0f;
+    const float m = std::isfinite(mass) ? std::max(mass.get(), 1e-3f) : 1.0f;
     const bool scaled = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
     const Vec3 t = Vec3::cross(arm, scaled ? f * m : f);
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
         torque_ += t;
     else
         angular_impulse_ += t;
+    note_pending();
 }
 
 void Body::add_torque(Vec3 t, ForceMode mode) {
@@ -121,6 +128,7 @@ void Body::add_torque(Vec3 t, ForceMode mode) {
         torque_ += t;
     else
         angular_impulse_ += t;
+    note_pending();
 }
 
 Vec3 Body::world_center_of_mass() const {
@@ -129,7 +137,7 @@ Vec3 Body::world_center_of_mass() const {
 }
 
 Vec3 Body::point_velocity(Vec3 p) const {
-    return velocity + Vec3::cross(angular_velocity(), p - world_center_of_mass());
+    return velocity.get() + Vec3::cross(angular_velocity(), p - world_center_of_mass());
 }
 
 bool Body::is_sleeping() const {

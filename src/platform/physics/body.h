@@ -3,8 +3,10 @@
 // centroid). The world moves the object every physics step; moving the object by hand (or through
 // set_position) teleports the body before the next step.
 //
-// Scene-set fields are read before every step, so game code writes them like any other field:
-//   body->velocity = up * jumpHeight;   body->useGravity = false;   body->isKinematic = true;
+// Scene-set fields are watched: the next step sees every write, so game code writes them like any
+// other field, a whole value at a time (read, change and assign to change one member):
+//   body->velocity = up * jumpHeight;   body->useGravity = false;   Vec3 v = body->velocity; v.y = 0;
+//   body->velocity = v;   float fall = body->velocity->y;
 // `velocity` is written back after every step. Drag slows the body each step by
 // v <- v / (1 + drag * dt) (angular velocity likewise with angularDrag). A kinematic body is moved
 // only by hand: forces and velocity writes do not move it, it pushes dynamic bodies and its
@@ -28,6 +30,7 @@
 #include "core/component.h"
 #include "core/math.h"
 #include "core/registry.h"
+#include "core/watched.h"
 #include "physics/physics_types.h"
 
 namespace engine {
@@ -42,14 +45,15 @@ IW_ENUM(RigidbodyInterpolation, none, interpolate)
 
 class Body : public Component {
 public:
-    float mass = 1;             // kg, > 0
-    float drag = 0;             // linear slowing, 1/s, >= 0
-    float angularDrag = 0.05f;  // angular slowing, 1/s, >= 0
-    bool useGravity = true;
-    bool isKinematic = false;
-    AxisFlags freezeRotation;  // world axes the body may not turn about
-    Vec3 velocity;             // m/s
-    RigidbodyInterpolation interpolation = RigidbodyInterpolation::none;
+    // Watched (core/watched.h): the world leaves a sleeping body alone until one of them is written.
+    Watched<float> mass{this, 1};             // kg, > 0
+    Watched<float> drag{this, 0};             // linear slowing, 1/s, >= 0
+    Watched<float> angularDrag{this, 0.05f};  // angular slowing, 1/s, >= 0
+    Watched<bool> useGravity{this, true};
+    Watched<bool> isKinematic{this, false};
+    Watched<AxisFlags> freezeRotation{this};  // world axes the body may not turn about
+    Watched<Vec3> velocity{this};             // m/s
+    Watched<RigidbodyInterpolation> interpolation{this, RigidbodyInterpolation::none};
 
     ~Body() override;
     static void describe(Describe<Body>& d);
@@ -92,6 +96,7 @@ protected:
 private:
     friend class physics_detail::World;
     bool finite_or_warn(Vec3 v, const char* what) const;
+    void note_pending();  // forces or a move wait for the next step, asleep or not
 
     physics_detail::BodyRec* rec_ = nullptr;
     PhysicsWorld* world_ = nullptr;

@@ -3,6 +3,8 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <new>
 
 namespace engine::physics_detail {
@@ -12,6 +14,21 @@ namespace {
 // A static object stays static while it is in the world: flags are set before it is added.
 bool is_static(const btCollisionObject* o) {
     return o->isStaticObject() && !btRigidBody::upcast(o);
+}
+
+// Velocities of exactly +0, the ones Bullet gives a body that sleeps.
+bool still(const btRigidBody& b) {
+    const btVector3& v = b.getLinearVelocity();
+    const btVector3& w = b.getAngularVelocity();
+    for (int i = 0; i < 3; ++i)
+        if (v[i] != 0 || std::signbit(v[i]) || w[i] != 0 || std::signbit(w[i])) return false;
+    return true;
+}
+
+bool same_bits(const btTransform& a, const btTransform& b) {
+    for (int r = 0; r < 3; ++r)
+        if (std::memcmp(&a.getBasis()[r][0], &b.getBasis()[r][0], 3 * sizeof(btScalar)) != 0) return false;
+    return std::memcmp(&a.getOrigin()[0], &b.getOrigin()[0], 3 * sizeof(btScalar)) == 0;
 }
 
 // Bullet's island bookkeeping over the movers alone. A static or kinematic object ends each step
@@ -105,16 +122,19 @@ void LeanWorld::rebalance_new_proxies() {
 void LeanWorld::addRigidBody(btRigidBody* body) {
     btDiscreteDynamicsWorld::addRigidBody(body);
     if (body->getWorldArrayIndex() >= 0) track(body);
+    calm_.clear();
 }
 
 void LeanWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
     if (body->getWorldArrayIndex() >= 0) track(body);
+    calm_.clear();
 }
 
 void LeanWorld::removeRigidBody(btRigidBody* body) {
     btDiscreteDynamicsWorld::removeRigidBody(body);
     untrack(body);
+    calm_.clear();
 }
 
 void LeanWorld::removeCollisionObject(btCollisionObject* o) {
@@ -144,6 +164,62 @@ void LeanWorld::saveKinematicState(btScalar timeStep) {
         btRigidBody* body = btRigidBody::upcast(o);
         if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
             body->saveKinematicState(timeStep);
+    }
+}
+
+// A sleeping body has zero velocity and keeps its placement, and the prediction of a placement
+// from zero velocities depends on nothing else: once it has run on a sleeping body, running it
+// again gives the same bits as long as the body still sleeps, with velocities of exactly zero, and
+// its placement and prediction are as that run left them (compared here, so a write that did not
+// wake the body is seen). Damping leaves zero velocities alone, and the end-of-step zeroing of a
+// sleeping body's velocities changes nothing (but Bullet's count of updates, which nothing in a
+// step reads).
+void LeanWorld::predictUnconstraintMotion(btScalar timeStep) {
+    const int n = m_nonStaticRigidBodies.size();
+    if (calm_.size() != static_cast<size_t>(n)) calm_.assign(static_cast<size_t>(n), Calm{});
+    for (int i = 0; i < n; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        Calm& calm = calm_[static_cast<size_t>(i)];
+        const bool asleep = body->getActivationState() == ISLAND_SLEEPING && still(*body);
+        if (asleep && calm.valid && calm.step == timeStep &&
+            same_bits(calm.world, body->getWorldTransform()) &&
+            same_bits(calm.predicted, body->getInterpolationWorldTransform()))
+            continue;
+        // Bullet's own: velocities are integrated by the solver, not here.
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        calm.valid = asleep;
+        if (!asleep) continue;
+        calm.step = timeStep;
+        calm.world = body->getWorldTransform();
+        calm.predicted = body->getInterpolationWorldTransform();
+    }
+}
+
+void LeanWorld::updateActivationState(btScalar timeStep) {
+    // With deactivation switched off Bullet wakes every sleeper here: nothing may be skipped.
+    const bool sleep_allowed = !gDisableDeactivation && gDeactivationTime != 0;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (sleep_allowed && body->getActivationState() == ISLAND_SLEEPING &&
+            !body->isStaticOrKinematicObject() && still(*body))
+            continue;
+        // Bullet's own.
+        body->updateDeactivation(timeStep);
+        if (body->wantsSleeping()) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+            body->setActivationState(ACTIVE_TAG);
+        }
     }
 }
 

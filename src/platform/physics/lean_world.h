@@ -5,7 +5,8 @@
 // kinematic, never active and never joins an island. In a city of tens of thousands of static
 // colliders those walks cost more than the simulation. This world runs the same steps, in the same
 // order, over the objects that are not static only; a static object gets, once as it is added, the
-// values Bullet's walks would give it in every step.
+// values Bullet's walks would give it in every step. A body that sleeps on is left out of the
+// walks for which it is a fixed point.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
@@ -31,6 +32,8 @@ public:
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void updateActivationState(btScalar timeStep) override;
 
 private:
     void track(btCollisionObject* o);
@@ -43,6 +46,14 @@ private:
     std::unordered_set<btCollisionObject*> mover_set_;
     std::vector<btCollisionObject*> movers_;
     bool movers_stale_ = false;
+    // A sleeping body's placement as its last prediction found it and the prediction it made, by
+    // place in Bullet's list of non-static bodies (cleared when a body comes or goes).
+    struct Calm {
+        btTransform world = btTransform::getIdentity(), predicted = btTransform::getIdentity();
+        btScalar step = 0;
+        bool valid = false;
+    };
+    std::vector<Calm> calm_;
 };
 
 }  // namespace engine::physics_detail

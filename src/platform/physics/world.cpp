@@ -54,6 +54,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 }
 
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    // Most pairs of a city sleep: answered from the two objects alone. A trigger is the one
+    // collider built without contact response, so that flag tells it without reading its record.
+    if (!a->isActive() && !b->isActive()) return !a->hasContactResponse() || !b->hasContactResponse();
     const ProxyOwner* oa = owner_of(a);
     const ProxyOwner* ob = owner_of(b);
     if ((oa && oa->trigger) || (ob && ob->trigger)) return true;
@@ -89,6 +92,7 @@ World::~World() {
         b->body->world_ = nullptr;
     }
     for (BoxCollider2D* c : colliders_2d) c->world_ = nullptr;
+    live.clear();
     contacts.clear();
     colliders.clear();
     bodies.clear();
@@ -252,6 +256,7 @@ void World::build(ColliderRec& r) {
 }
 
 void World::detach(ColliderRec& r) {
+    contacts_unsettled = true;
     if (r.role == ColliderRec::Role::Standalone && r.object) {
         if (!r.body && !r.is_controller()) wake_near(*r.object);  // bodies resting on a static collider
         world->removeCollisionObject(r.object.get());
@@ -388,6 +393,7 @@ std::vector<World::Exit> World::take_contacts(ColliderRec& r, bool tell_others) 
         const bool self_is_a = k.a == &r;
         ColliderRec* other = self_is_a ? k.b : k.a;
         --other->contact_count;
+        unlive(*it);
         if (tell_others && it->second.trigger)
             ordered.push_back({other->serial,
                                Exit{other->collider, other, self_is_a ? it->second.b_told : it->second.a_told,
@@ -494,6 +500,8 @@ void World::remove_body(Body& body, bool tell_others) {
     if (b.in_world) world->removeRigidBody(b.rb.get());
     b.in_world = false;
     body.rec_ = nullptr;
+    contacts_unsettled = true;
+    std::erase(awake, &b);
     std::vector<ColliderRec*> members = b.solids;
     members.insert(members.end(), b.riders.begin(), b.riders.end());
     for (ColliderRec* r : members) {
@@ -524,27 +532,28 @@ void World::read_body_fields(BodyRec& b, bool first) {
     // Each bad write is refused (or clamped) with one warning: the field is set back, so the next
     // step finds nothing to complain about.
     auto problem = [&](const std::string& message) { log.warning(who(body) + ": " + message); };
+    // The set-back is not a change of the caller's: it is what the world already applies.
     if (!std::isfinite(body.mass)) {
         problem("mass is not finite; kept " + num(b.mass));
-        body.mass = b.mass;
+        body.mass.set_unnoticed(b.mass);
     } else if (body.mass <= 0) {
         problem("mass " + num(body.mass) + " must be above 0; clamped to " + num(kMinMass));
-        body.mass = kMinMass;
+        body.mass.set_unnoticed(kMinMass);
     }
-    auto drag = [&](float& field, float kept, const char* name) {
+    auto drag = [&](Watched<float>& field, float kept, const char* name) {
         if (!std::isfinite(field)) {
             problem(std::string(name) + " is not finite; kept " + num(kept));
-            field = kept;
+            field.set_unnoticed(kept);
         } else if (field < 0) {
             problem(std::string(name) + " " + num(field) + " must not be negative; clamped to 0");
-            field = 0;
+            field.set_unnoticed(0);
         }
     };
     drag(body.drag, b.drag, "drag");
     drag(body.angularDrag, b.angular_drag, "angularDrag");
     if (!finite(body.velocity)) {
         problem("velocity " + text(body.velocity) + " is not finite; kept " + text(b.synced_velocity));
-        body.velocity = b.synced_velocity;
+        body.velocity.set_unnoticed(b.synced_velocity);
     }
     if (first) {
         b.mass = body.mass;

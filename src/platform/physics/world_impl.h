@@ -67,7 +67,19 @@ struct ProxyOwner {
 };
 
 struct BodyRec;
+struct ColliderRec;
 
+// A contact between two colliders, keyed by record (a joined the world before b).
+struct PairKey {
+    ColliderRec* a;
+    ColliderRec* b;
+    friend bool operator==(const PairKey&, const PairKey&) = default;
+};
+struct PairKeyHash {
+    size_t operator()(const PairKey& k) const {
+        return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+    }
+};
 struct ColliderRec : ProxyOwner {
     enum class Role : uint8_t { None, Standalone, Compound };
     ColliderRec() : ProxyOwner(Kind::Collider) {}
@@ -104,20 +116,28 @@ struct BodyRec : ProxyOwner {
     size_t index = 0;  // in World::bodies
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
+    // Together, for the walks over every body each step.
+    bool in_world = false;
+    bool shape_dirty = true;                 // compound children or mass properties need rebuilding
+    bool kinematic = false, gravity = true;  // as applied to Bullet, like the fields further down
+    bool was_active = false;                 // awake as the step began (it may fall asleep during it)
+    // What makes the step look at a body that sleeps: its object (fields, placement, layer, parents)
+    // changed since its last stepping sync, or forces or a move_by() wait for it.
+    bool listed = false;
+    bool pending = false;
+    bool interpolate = false;          // see below
+    bool presenting = false;           // the object shows the blend, not the physics pose
     std::vector<ColliderRec*> solids;  // compound children, in child order
     std::vector<ColliderRec*> riders;  // triggers and meshes that report this body as theirs
     // Shapes taken out of the compound, kept until it is rebuilt (Bullet may still point at them).
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;
     btVector3 com{0, 0, 0};  // centre of mass in the body frame (object position and rotation)
-    bool in_world = false;
-    bool shape_dirty = true;  // compound children or mass properties need rebuilding
     // Field values as applied to Bullet.
-    bool kinematic = false, gravity = true;
     float mass = 1, drag = 0, angular_drag = 0.05f;
     AxisFlags freeze;
-    Vec3 synced_velocity;     // `velocity` as last written by either side
-    Vec3 step_velocity;       // at the start of the step, for the relative velocity of contacts
-    bool was_active = false;  // awake as the step began (it may fall asleep during it)
+    Vec3 synced_velocity;         // `velocity` as last written by either side
+    Vec3 step_velocity;           // at the start of the step, for the relative velocity of contacts
+    std::vector<PairKey> parked;  // contacts put aside while it slept (some may be gone since)
     Stamp stamp;
     int depth = 0;  // parents write back before children
     bool pose_bad = false;
@@ -125,11 +145,9 @@ struct BodyRec : ProxyOwner {
 
     // Interpolation: the object's placement after each of the last two steps, and the blend it shows
     // between steps (see body.h).
-    bool interpolate = false;
     bool history = false;  // prev_* hold a pose that belongs to the same stretch of motion
     Vec3 prev_pos, curr_pos;
     Quat prev_rot, curr_rot;
-    bool presenting = false;  // the object shows the blend, not the physics pose
     Stamp presented_stamp;
     Vec3 presented_pos;
     Quat presented_rot;
@@ -166,22 +184,14 @@ inline ProxyOwner* owner_of(const btCollisionObject* o) {
     return static_cast<ProxyOwner*>(o->getUserPointer());
 }
 
-// A contact between two colliders, keyed by record (a joined the world before b).
-struct PairKey {
-    ColliderRec* a;
-    ColliderRec* b;
-    friend bool operator==(const PairKey&, const PairKey&) = default;
-};
-struct PairKeyHash {
-    size_t operator()(const PairKey& k) const {
-        return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-    }
-};
 struct PairState {
+    static constexpr size_t kParked = SIZE_MAX;
     bool trigger = false;
     bool a_told = false, b_told = false;  // each side was told the contact began
     uint64_t seen = 0;                    // the last step Bullet still had points for it
+    size_t slot = kParked;                // in World::live, or parked with its sleeping bodies
 };
+using Contact = std::pair<const PairKey, PairState>;
 // A contact Bullet reported this step that was not going on before.
 struct FreshContact {
     bool touching = false;
@@ -247,6 +257,9 @@ public:
     void update_contacts(uint64_t step, std::vector<ContactEvent>& exits, std::vector<ContactEvent>& events);
     void tell_contacts(const std::vector<ContactEvent>& exits, const std::vector<ContactEvent>& events);
     void tell_collision(const ContactEvent& e, int side, Collider& self, Collider& other);
+    void unpark_contacts();
+    void relive(Contact& c);
+    void unlive(Contact& c);
 
     // --- queries (world_queries.cpp) ---------------------------------------------------------------
     bool ray_cast(Vec3 origin, Vec3 direction, float max_distance, QueryFilter f, RaycastHit* hit);
@@ -314,6 +327,12 @@ public:
     std::vector<BodyRec*> written;                 // bodies whose objects the last step moved
     std::vector<BoxCollider2D*> colliders_2d;
     std::unordered_map<PairKey, PairState, PairKeyHash> contacts;
+    // The contacts each step looks at. A contact whose sides both sleep (or are static) is parked
+    // with its bodies until one of them wakes: nothing about it can change before then.
+    std::vector<Contact*> live;
+    std::vector<BodyRec*> awake;      // bodies awake in the last step, from sync_out
+    bool any_fell_asleep = false;     // one of them fell asleep in it
+    bool contacts_unsettled = false;  // a collider or body changed its role: every contact is looked at
     std::unordered_map<PairKey, FreshContact, PairKeyHash> fresh;  // reused every step
     uint64_t step_count = 0;
     std::vector<RayHitRec> ray_hits;  // buffers kept for their capacity
@@ -362,7 +381,9 @@ private:
     void warn_pose(BodyRec& b);
     bool dormant(const btCollisionObject* o) const;
     bool dormant(const ColliderRec& r) const;
+    static bool quiet(const btCollisionObject* o);
     void sync_body(BodyRec& b, float dt, bool stepping);
+    void list_changed_bodies();
 };
 
 // Shapes (shapes.cpp).

@@ -39,7 +39,27 @@ void World::step(float dt) {
 void World::sync_in(float dt, bool stepping) {
     // Colliders first: a body rebuilds its compound once, after all its parts have changed.
     sync_colliders();
-    for (size_t i = 0; i < bodies.size(); ++i) sync_body(*bodies[i], dt, stepping);
+    list_changed_bodies();
+    // sync_body does nothing for a body that sleeps and has nothing new: its fields, placement,
+    // parents and layer as last seen, no forces or moves waiting, not kinematic or interpolated
+    // (those are looked at every step). Syncing one body never wakes another, so the bodies that
+    // are looked at are synced in the order of the full walk.
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = *bodies[i];
+        if (b.listed || b.pending || b.was_active || b.kinematic || b.interpolate || b.presenting ||
+            b.shape_dirty || !b.in_world || b.rb->isActive())
+            sync_body(b, dt, stepping);
+    }
+}
+
+// The objects sync_colliders took from the engine's change reports: their bodies are synced at the
+// next stepping sync (a query's sync does not apply velocities or forces).
+void World::list_changed_bodies() {
+    for (GameObject* o : changed) {
+        if (!o) continue;
+        for (auto& comp : o->components())
+            if (auto* body = dynamic_cast<Body*>(comp.get()); body && body->rec_) body->rec_->listed = true;
+    }
 }
 
 // sync_collider does nothing for a collider whose fields, object placement, parents and layer are as
@@ -137,8 +157,10 @@ void World::sync_body(BodyRec& b, float dt, bool stepping) {
     btRigidBody& rb = *b.rb;
     b.was_active = rb.isActive();
     if (!stepping) return;
+    b.listed = false;
     if (b.kinematic) {
         body.force_ = body.torque_ = body.impulse_ = body.angular_impulse_ = Vec3::zero();
+        b.pending = false;
         b.step_velocity = body.velocity;
         return;
     }
@@ -161,6 +183,7 @@ void World::sync_body(BodyRec& b, float dt, bool stepping) {
     if (b.angular_drag > 0)
         rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b.angular_drag * dt)));
     apply_move(b, dt);
+    b.pending = !same3(body.move_rate_, zero);  // a move lasts into the next frame's steps
     b.step_velocity = to_vec(rb.getLinearVelocity());
     b.was_active = rb.isActive();
 }
@@ -173,19 +196,27 @@ void World::sync_out() {
     }
     // Parents first: a child body's world placement is written through its parent's new one.
     written.clear();
+    awake.clear();
+    any_fell_asleep = false;
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (!b.in_world) continue;
-        Body& body = *b.body;
         btRigidBody& rb = *b.rb;
-        if (!b.kinematic && (b.was_active || rb.isActive())) {
+        // Asleep all through the step: Bullet left its placement and its (zero) velocity alone.
+        const bool active = b.was_active || rb.isActive();
+        if (!active && !b.interpolate) continue;
+        if (b.was_active && !rb.isActive()) any_fell_asleep = true;
+        Body& body = *b.body;
+        if (active) awake.push_back(&b);
+        if (!b.kinematic && active) {
             const btTransform t = rb.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b.com);
             GameObject& o = body.object();
             o.set_position(to_vec(t.getOrigin()));
             o.set_rotation(to_quat(t.getRotation()));
             written.push_back(&b);
         }
-        body.velocity = to_vec(rb.getLinearVelocity());
+        // The world's own write: not a change the next step must look at.
+        body.velocity.set_unnoticed(to_vec(rb.getLinearVelocity()));
         b.synced_velocity = body.velocity;
         if (b.interpolate && !b.kinematic) remember_pose(b);
     }
@@ -218,6 +249,15 @@ bool World::dormant(const btCollisionObject* o) const {
     return r.role == ColliderRec::Role::Standalone && !r.body && !r.is_controller();
 }
 
+// What dormant() finds, read from the Bullet object alone, while no body fell asleep in the step (so
+// an inactive body was asleep as the step began): a sleeping body, or a static collider, that is
+// not a trigger (the one collider built without contact response). Riders and controllers are
+// neither static nor bodies.
+bool World::quiet(const btCollisionObject* o) {
+    return !o->isActive() && o->hasContactResponse() && o->getUserPointer() &&
+           (o->isStaticObject() || btRigidBody::upcast(o));
+}
+
 bool World::dormant(const ColliderRec& r) const {
     if (r.role == ColliderRec::Role::Compound) return r.body && dormant(r.body->rb.get());
     return r.object && dormant(r.object.get());
@@ -241,7 +281,9 @@ void World::read_manifolds(uint64_t step) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
-        if (dormant(m->getBody0()) && dormant(m->getBody1())) continue;
+        const bool both_dormant = any_fell_asleep ? dormant(m->getBody0()) && dormant(m->getBody1())
+                                                  : quiet(m->getBody0()) && quiet(m->getBody1());
+        if (both_dormant) continue;
         // Unless a side is a body of several parts, every point names the same two colliders.
         auto several = [](const btCollisionObject* o) {
             const ProxyOwner* p = owner_of(o);
@@ -289,24 +331,37 @@ void World::update_contacts(uint64_t step, std::vector<ContactEvent>& exits,
                             std::vector<ContactEvent>& events) {
     exits.clear();
     events.clear();
-    for (auto it = contacts.begin(); it != contacts.end();) {
-        const PairKey k = it->first;
-        if (it->second.seen != step && !it->second.trigger && dormant(*k.a) && dormant(*k.b))
-            it->second.seen = step;
-        if (it->second.seen == step) {
-            if (it->second.trigger) events.push_back({kHookTriggerStay, k, k.a->collider, k.b->collider, {}});
-            ++it;
+    unpark_contacts();
+    // The lists are sorted below, so the order of this walk does not show.
+    for (size_t i = 0; i < live.size();) {
+        Contact& c = *live[i];
+        const PairKey k = c.first;
+        PairState& state = c.second;
+        const bool quiet = !state.trigger && dormant(*k.a) && dormant(*k.b);
+        if (state.seen != step && quiet) state.seen = step;
+        if (state.seen == step) {
+            if (state.trigger) events.push_back({kHookTriggerStay, k, k.a->collider, k.b->collider, {}});
+            if (!quiet) {
+                ++i;
+                continue;
+            }
+            // It goes on unchanged until a side wakes (or a collider or body changes its role).
+            unlive(c);
+            for (ColliderRec* side : {k.a, k.b})
+                if (side->role == ColliderRec::Role::Compound && side->body) side->body->parked.push_back(k);
             continue;
         }
-        if (it->second.trigger && !fresh.count(k))
+        if (state.trigger && !fresh.count(k))
             exits.push_back({kHookTriggerExit, k, k.a->collider, k.b->collider, {}});
         --k.a->contact_count;
         --k.b->contact_count;
-        it = contacts.erase(it);
+        unlive(c);
+        contacts.erase(k);
     }
     for (auto& [k, f] : fresh) {
         const bool trigger = k.a->trigger || k.b->trigger;
-        contacts.emplace(k, PairState{trigger, false, false, step});
+        auto [it, added] = contacts.emplace(k, PairState{trigger, false, false, step});
+        relive(*it);
         ++k.a->contact_count;
         ++k.b->contact_count;
         events.push_back({trigger ? kHookTriggerEnter : kHookCollisionEnter, k, k.a->collider, k.b->collider,
@@ -315,6 +370,37 @@ void World::update_contacts(uint64_t step, std::vector<ContactEvent>& exits,
     auto order = [](const ContactEvent& x, const ContactEvent& y) { return by_serial(x.key, y.key); };
     std::sort(exits.begin(), exits.end(), order);
     std::sort(events.begin(), events.end(), order);
+}
+
+// Parked contacts of the bodies awake in this step go back into the walk; all of them do after a
+// collider or body changed its role, which may have woken a side in a way the bodies do not show.
+void World::unpark_contacts() {
+    if (contacts_unsettled) {
+        contacts_unsettled = false;
+        for (Contact& c : contacts)
+            if (c.second.slot == PairState::kParked) relive(c);
+        for (auto& b : bodies) b->parked.clear();
+    }
+    for (BodyRec* b : awake) {
+        for (const PairKey& k : b->parked)
+            if (auto it = contacts.find(k); it != contacts.end() && it->second.slot == PairState::kParked)
+                relive(*it);
+        b->parked.clear();
+    }
+}
+
+void World::relive(Contact& c) {
+    c.second.slot = live.size();
+    live.push_back(&c);
+}
+
+void World::unlive(Contact& c) {
+    const size_t i = c.second.slot;
+    if (i == PairState::kParked) return;
+    live[i] = live.back();
+    live[i]->second.slot = i;
+    live.pop_back();
+    c.second.slot = PairState::kParked;
 }
 
 // Hooks may destroy, disable or move anything: every side is checked just before it is told.
