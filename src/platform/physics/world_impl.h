@@ -362,6 +362,7 @@ private:
     bool frame_of(ColliderRec& r, btTransform& out);  // false (warned once) when not finite
     void place_standalone(ColliderRec& r);
     void sync_collider(ColliderRec& r);
+    void take_changes();  // colliders of changed objects into to_sync, their bodies listed
     void sync_colliders();
     void rebuild_later(ColliderRec& r);  // built again at the next sync
     BodyRec* find_body(const Collider& c) const;
@@ -383,7 +384,6 @@ private:
     bool dormant(const ColliderRec& r) const;
     static bool quiet(const btCollisionObject* o);
     void sync_body(BodyRec& b, float dt, bool stepping);
-    void list_changed_bodies();
 };
 
 // Shapes (shapes.cpp).

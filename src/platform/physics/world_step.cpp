@@ -38,8 +38,8 @@ void World::step(float dt) {
 
 void World::sync_in(float dt, bool stepping) {
     // Colliders first: a body rebuilds its compound once, after all its parts have changed.
+    take_changes();
     sync_colliders();
-    list_changed_bodies();
     // sync_body does nothing for a body that sleeps and has nothing new: its fields, placement,
     // parents and layer as last seen, no forces or moves waiting, not kinematic or interpolated
     // (those are looked at every step). Syncing one body never wakes another, so the bodies that
@@ -52,13 +52,19 @@ void World::sync_in(float dt, bool stepping) {
     }
 }
 
-// The objects sync_colliders took from the engine's change reports: their bodies are synced at the
-// next stepping sync (a query's sync does not apply velocities or forces).
-void World::list_changed_bodies() {
+// One walk over the engine's change reports: the colliders of the changed objects are synced now,
+// their bodies at the next stepping sync (a query's sync does not apply velocities or forces).
+void World::take_changes() {
+    to_sync.clear();
+    engine.take_changed_objects(changed);
     for (GameObject* o : changed) {
         if (!o) continue;
-        for (auto& comp : o->components())
-            if (auto* body = dynamic_cast<Body*>(comp.get()); body && body->rec_) body->rec_->listed = true;
+        for (auto& comp : o->components()) {
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->rec_)
+                to_sync.push_back(c->rec_);
+            else if (auto* body = dynamic_cast<Body*>(comp.get()); body && body->rec_)
+                body->rec_->listed = true;
+        }
     }
 }
 
@@ -68,13 +74,6 @@ void World::list_changed_bodies() {
 // sync_collider in the order of the full walk, so what they do to the Bullet world happens in the
 // same order as if every collider had been visited.
 void World::sync_colliders() {
-    to_sync.clear();
-    engine.take_changed_objects(changed);
-    for (GameObject* o : changed) {
-        if (!o) continue;
-        for (auto& comp : o->components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->rec_) to_sync.push_back(c->rec_);
-    }
     for (ColliderRec* r : polled) {
         const Collider& c = *r->collider;
         if ((!r->is_controller() && c.isTrigger) != r->applied_trigger ||
